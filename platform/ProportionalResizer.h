@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Keeps a window's contents in proportion when the window is resized: every descendant widget is
+// placed at its design geometry scaled by (current client size / design client size). Nothing moves
+// until the window's size differs from its design size, so the first show rescales nothing.
+class ProportionalResizer : public QObject {
+    Q_OBJECT
+public:
+    // Records the design geometry of all current descendants; call once the window is laid out.
+    ProportionalResizer(QWidget* window, QSize designClientSize);
+
+    // Adds a widget created later, with its design geometry.
+    void track(QWidget* widget, const QRect& designGeometry);
+    QRect designGeometry(const QWidget* widget) const;
+
+    // Scales a design rectangle to the given client size (exposed for tests).
+    static QRect scaled(const QRect& design, QSize designClient, QSize client);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+
+    QPointer<QWidget> m_window;
+    QSize m_designClient;
+    struct Tracked {
+        QPointer<QWidget> widget;
+        QRect design;
+    };
+    QList<Tracked> m_tracked;
+};

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or the folder in $BUILD_DIR); extra arguments go to cmake's configure step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+"$root/scripts/setup.sh"
+if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
+    cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,0 +1,172 @@
+#include "EventLoopYield.h"
+#include "OpenFileDialog.h"
+#include "PropertyBag.h"
+#include "ProportionalResizer.h"
+#include "SystemInfo.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+class tst_platform : public QObject {
+    Q_OBJECT
+private slots:
+    void bagNamesIgnoreCase();
+    void bagWriteOmitsDefault();
+    void bagTextRoundTrip_data();
+    void bagTextRoundTrip();
+    void bagRejectsMalformedLine();
+    void bagReadsPictureRelativeToRecord();
+    void yieldPumpsAtMostEveryInterval();
+    void colourResolution();
+    void qtFilterShowsFilesWithoutDot();
+    void resizerScalesOnlyWhenSizeChanges();
+};
+
+void tst_platform::bagNamesIgnoreCase() {
+    PropertyBag bag;
+    bag.WriteProperty("Caption", "&Browse");
+    QCOMPARE(bag.ReadProperty("caption", "x").toString(), QString("&Browse"));
+    QCOMPARE(bag.ReadProperty("CAPTION").toString(), QString("&Browse"));
+    QCOMPARE(bag.ReadProperty("Enabled", false).toBool(), false);
+    bag.WriteProperty("CAPTION", "E&xit");
+    QCOMPARE(bag.names(), QStringList{"Caption"});
+    QCOMPARE(bag.ReadProperty("Caption").toString(), QString("E&xit"));
+}
+
+void tst_platform::bagWriteOmitsDefault() {
+    PropertyBag bag;
+    bag.WriteProperty("TooltipTwitter", "Share on twitter.", "Share on twitter.");
+    QVERIFY(!bag.contains("TooltipTwitter"));
+    bag.WriteProperty("TooltipTwitter", "Tweet it", "Share on twitter.");
+    QVERIFY(bag.contains("tooltiptwitter"));
+    // Writing the default again removes the earlier value, so reading gives the default.
+    bag.WriteProperty("TooltipTwitter", "Share on twitter.", "Share on twitter.");
+    QVERIFY(!bag.contains("TooltipTwitter"));
+    // Without a default every value is stored, also zero and false.
+    bag.WriteProperty("PictureOffset", 0);
+    bag.WriteProperty("Enabled", false);
+    QCOMPARE(bag.names(), (QStringList{"PictureOffset", "Enabled"}));
+}
+
+void tst_platform::bagTextRoundTrip_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << QVariant(QString("C&ompare"));
+    QTest::newRow("text with quotes") << QVariant(QString("say \"hi\" = ok"));
+    QTest::newRow("empty text") << QVariant(QString());
+    QTest::newRow("int") << QVariant(65280);
+    QTest::newRow("negative") << QVariant(-5);
+    QTest::newRow("system colour") << QVariant(qlonglong(0x8000000F));
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("double") << QVariant(9.75);
+    QFont font("Arial");
+    font.setPointSizeF(9.75);
+    font.setUnderline(true);
+    QTest::newRow("font") << QVariant(font);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(192, 192, 192));
+    image.setPixel(3, 4, qRgb(0, 0, 128));
+    QTest::newRow("picture") << QVariant(image);
+}
+
+void tst_platform::bagTextRoundTrip() {
+    QFETCH(QVariant, value);
+    PropertyBag bag;
+    bag.WriteProperty("v", value);
+    QString error;
+    const PropertyBag back = PropertyBag::fromText(bag.toText(), QString(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QVariant got = back.ReadProperty("V");
+    if (value.typeId() == QMetaType::QFont) {
+        const QFont a = value.value<QFont>(), b = got.value<QFont>();
+        QCOMPARE(b.family(), a.family());
+        QCOMPARE(b.pointSizeF(), a.pointSizeF());
+        QCOMPARE(b.underline(), a.underline());
+        QCOMPARE(b.bold(), a.bold());
+    } else if (value.typeId() == QMetaType::QImage) {
+        QCOMPARE(got.value<QImage>().convertToFormat(QImage::Format_RGB32), value.value<QImage>());
+    } else if (value.typeId() == QMetaType::QString) {
+        QCOMPARE(got.toString(), value.toString());
+    } else {
+        QCOMPARE(got, value);
+    }
+}
+
+void tst_platform::bagRejectsMalformedLine() {
+    QString error;
+    const PropertyBag bag = PropertyBag::fromText("caption = \"ok\"\nforecolor = \n", QString(), &error);
+    QVERIFY(bag.isEmpty());
+    QVERIFY(error.contains("line 2"));
+    PropertyBag::fromText("caption = \"unterminated\n", QString(), &error);
+    QVERIFY(error.contains("line 1"));
+}
+
+void tst_platform::bagReadsPictureRelativeToRecord() {
+    QTemporaryDir dir;
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(dir.filePath("glyph.png")));
+    QFile rec(dir.filePath("button.rec"));
+    QVERIFY(rec.open(QIODevice::WriteOnly));
+    rec.write("# a stored button\npicture = Picture(\"glyph.png\")\nmaskcolor = &H00FF00&\n");
+    rec.close();
+    QString error;
+    const PropertyBag bag = PropertyBag::fromFile(rec.fileName(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(bag.ReadProperty("Picture").value<QImage>().size(), QSize(4, 2));
+    QCOMPARE(bag.ReadProperty("MaskColor").toInt(), 0x00FF00);
+}
+
+void tst_platform::yieldPumpsAtMostEveryInterval() {
+    EventLoopYield yield(std::chrono::milliseconds(20));
+    int delivered = 0;
+    QTimer::singleShot(0, [&] { ++delivered; });
+    for (int i = 0; i < 1000; ++i)
+        yield(); // well within 20 ms: no pump
+    QCOMPARE(yield.pumps(), 0);
+    QCOMPARE(delivered, 0);
+    QThread::msleep(25);
+    yield();
+    QCOMPARE(yield.pumps(), 1);
+    QCOMPARE(delivered, 1);
+    QVERIFY(yield.longestGapNs() >= 20'000'000);
+    yield.now();
+    QCOMPARE(yield.pumps(), 2);
+}
+
+void tst_platform::colourResolution() {
+    FixedSystemInfo system;
+    QCOMPARE(resolveColor(buttonFaceColor, system), rgbColor(240, 240, 240));
+    QCOMPARE(resolveColor(0x0000FF00, system), OleColor(0x0000FF00));
+    QCOMPARE(toQColor(0x000000FF), QColor(255, 0, 0));
+    QCOMPARE(rgbColor(60, 127, 177), OleColor(0x00B17F3C));
+}
+
+void tst_platform::qtFilterShowsFilesWithoutDot() {
+    QCOMPARE(QtOpenFileDialog::toQtFilter("All Files [*.*]|*.*"), QString("All Files [*.*] (*)"));
+    QCOMPARE(QtOpenFileDialog::toQtFilter("Text|*.txt;*.md|All|*.*"), QString("Text (*.txt *.md);;All (*)"));
+}
+
+void tst_platform::resizerScalesOnlyWhenSizeChanges() {
+    QWidget window;
+    window.resize(764, 461);
+    auto* label = new QLabel("x", &window);
+    label->setGeometry(88, 184, 577, 33);
+    ProportionalResizer resizer(&window, QSize(764, 461));
+    window.show();
+    QCOMPARE(label->geometry(), QRect(88, 184, 577, 33));
+    window.resize(1528, 922);
+    QCOMPARE(label->geometry(), QRect(176, 368, 1154, 66));
+    window.resize(764, 461);
+    QCOMPARE(label->geometry(), QRect(88, 184, 577, 33));
+    delete label; // a widget deleted later is simply skipped
+    window.resize(800, 500);
+}
+
+QTEST_MAIN(tst_platform)
+#include "tst_platform.moc"
