@@ -25,4 +25,6 @@ bool BusyIndicator::load(const QString& path) {
     return true;
 }
 
-bool BusyIndicator::hasAnimation() const { return m_movie && m_movie->isValid(); }
+bool BusyIndicator::hasAnimation() const {
+    return m_movie && m_movie->isValid();
+}

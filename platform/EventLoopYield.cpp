@@ -12,7 +12,9 @@ void EventLoopYield::operator()() {
         pump();
 }
 
-void EventLoopYield::now() { pump(); }
+void EventLoopYield::now() {
+    pump();
+}
 
 void EventLoopYield::resetStats() {
     m_pumps = 0;

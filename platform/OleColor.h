@@ -14,15 +14,29 @@ constexpr OleColor buttonFaceColor = systemColorFlag + 15u;
 constexpr OleColor rgbColor(int red, int green, int blue) {
     return OleColor(red & 0xFF) | (OleColor(green & 0xFF) << 8) | (OleColor(blue & 0xFF) << 16);
 }
-constexpr bool isSystemColor(OleColor c) { return (c & systemColorFlag) != 0; }
-constexpr int redOf(OleColor c) { return int(c & 0xFF); }
-constexpr int greenOf(OleColor c) { return int((c >> 8) & 0xFF); }
-constexpr int blueOf(OleColor c) { return int((c >> 16) & 0xFF); }
+constexpr bool isSystemColor(OleColor c) {
+    return (c & systemColorFlag) != 0;
+}
+constexpr int redOf(OleColor c) {
+    return int(c & 0xFF);
+}
+constexpr int greenOf(OleColor c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int blueOf(OleColor c) {
+    return int((c >> 16) & 0xFF);
+}
 
 // Plain RGB colours only; a system colour must go through resolveColor first.
-inline QColor toQColor(OleColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-inline OleColor fromQColor(const QColor& c) { return rgbColor(c.red(), c.green(), c.blue()); }
+inline QColor toQColor(OleColor c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+inline OleColor fromQColor(const QColor& c) {
+    return rgbColor(c.red(), c.green(), c.blue());
+}
 
 // Resolves a system colour through the given system; plain colours pass unchanged.
 OleColor resolveColor(OleColor c, const SystemInfo& system);
-inline QColor toQColor(OleColor c, const SystemInfo& system) { return toQColor(resolveColor(c, system)); }
+inline QColor toQColor(OleColor c, const SystemInfo& system) {
+    return toQColor(resolveColor(c, system));
+}

@@ -26,13 +26,13 @@ OleColor QtSystemInfo::sysColor(int index) const {
     case 3:
     case 28:
         return role(QPalette::Inactive, QPalette::Highlight);
-    case 5:  // window
+    case 5: // window
         return role(QPalette::Active, QPalette::Base);
     case 6:  // window frame
     case 21: // 3D dark shadow
         return role(QPalette::Active, QPalette::Shadow);
-    case 7:  // menu text
-    case 8:  // window text
+    case 7: // menu text
+    case 8: // window text
         return role(QPalette::Active, QPalette::Text);
     case 9:  // caption text
     case 14: // highlighted text
@@ -53,8 +53,8 @@ OleColor QtSystemInfo::sysColor(int index) const {
         return role(QPalette::Active, QPalette::ToolTipText);
     case 24:
         return role(QPalette::Active, QPalette::ToolTipBase);
-    case 0:  // scroll bar
-    case 4:  // menu
+    case 0: // scroll bar
+    case 4: // menu
     case 10:
     case 11:
     case 15: // button face

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "OleColor.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class PropertyBag;
+class QMimeData;
+class QTimer;
+class SystemInfo;
+
+// The program's own push button: a light, glassy face with rounded corners in five states, an
+// optional picture strip, and its own events. Every button of the program's windows is one.
+//
+// Its Enabled property is its own: a disabled button draws the disabled look and ignores input, but
+// the widget itself stays enabled (it still receives input, which it ignores), so QWidget's enabled
+// state is never changed. Use Enabled()/setEnabled() of this class, not QWidget's.
+class VistaButton : public QWidget {
+    Q_OBJECT
+public:
+    enum State { Normal = 0, Hot = 1, Pressed = 2, Focused = 3, Disabled = 4 };
+    Q_ENUM(State)
+
+    // displayName is the container's name for the instance (the caption of a new one); userMode is
+    // false in a designer, where the tab stop is never touched.
+    explicit VistaButton(const SystemInfo& system, QWidget* parent = nullptr, const QString& displayName = QString(),
+                         bool userMode = true);
+    ~VistaButton() override;
+
+    // Properties, in interface order.
+    WId hwnd();
+    qint16 PictureOffset() const { return m_pictureOffset; }
+    void setPictureOffset(qint16 value);
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor value);
+    bool NoBackground() const { return m_noBackground; }
+    void setNoBackground(bool value);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool value); // hides QWidget::setEnabled on purpose, see above
+    OleColor MaskColor() const { return m_maskColor; }
+    void setMaskColor(OleColor value);
+    bool UseMaskColor() const { return m_useMaskColor; }
+    void setUseMaskColor(bool value);
+    qint16 Pictures() const { return m_pictures; }
+    void setPictures(qint16 value);
+    QImage Picture() const { return m_picture; }
+    void setPicture(const QImage& value);
+    QFont Font() const { return font(); }
+    void setFont(const QFont& value); // hides QWidget::setFont on purpose: it also redraws
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor value);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& value);
+
+    // Container events.
+    void InitProperties();
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
+
+    // State, for the windows' tests and for painting checks.
+    State buttonState() const { return State(m_buttonState); }
+    bool isDown() const { return m_isDown; }
+    bool hasFocus() const { return m_hasFocus; }
+    bool hoverTimerRunning() const { return m_hoverTimer != nullptr; }
+    const QImage& image() const { return m_image; } // the persistent image the face is drawn into
+
+signals:
+    // In declaration order. Every parameter is a reference: a directly connected handler may change it.
+    void Click();
+    void OLECompleteDrag(qint32& Effect);
+    void OLEDragDrop(QMimeData*& Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y);
+    void OLEDragOver(QMimeData*& Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y,
+                     qint16& State);
+    void OLEGiveFeedback(qint32& Effect, bool& DefaultCursors);
+    void OLESetData(QMimeData*& Data, qint16& DataFormat);
+    void OLEStartDrag(QMimeData*& Data, qint32& AllowedEffects);
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
+    void MouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseMove(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseIn();
+    void MouseOut();
+
+    // The implementation below the signals is private to the button.
+private:
+    const SystemInfo& m_system;
+    QString m_displayName;
+    bool m_userMode;
+
+    qint16 m_pictureOffset = 0;
+    OleColor m_backColor = 0x00FFFFFF;
+    bool m_noBackground = false;
+    bool m_enabled = false;
+    OleColor m_maskColor = 0;
+    bool m_useMaskColor = false;
+    qint16 m_pictures = 0;
+    QImage m_picture;
+    OleColor m_foreColor = 0;
+    QString m_caption;
+
+    QImage m_image;
+    int m_buttonState = Normal;
+    bool m_isDown = false;
+    bool m_hasFocus = false;
+    QPointer<QTimer> m_hoverTimer;
+};
