@@ -1,0 +1,39 @@
+#include "ProductsInstance.h"
+
+#include "frmProducts.h"
+
+ProductsInstance::ProductsInstance(const Services& services) : m_services(services) {}
+
+ProductsInstance::~ProductsInstance() {
+    if (!m_instance)
+        return;
+    QObject::disconnect(m_instance, &frmProducts::closeClicked, nullptr, nullptr);
+    if (m_instance->isVisible()) {
+        // The products window outlives whoever showed it: it goes when the user closes it.
+        m_instance->setAttribute(Qt::WA_DeleteOnClose);
+        return;
+    }
+    delete m_instance.data();
+}
+
+void ProductsInstance::show() {
+    if (!m_instance) {
+        // No owner window: the two windows are independent.
+        m_instance = new frmProducts(m_services);
+        QObject::connect(m_instance, &frmProducts::closeClicked, m_instance, [this] { clear(); });
+    }
+    if (!m_instance->isLoaded())
+        m_instance->load();
+    m_instance->show();
+    m_instance->raise();
+    m_instance->activateWindow();
+}
+
+void ProductsInstance::clear() {
+    if (!m_instance)
+        return;
+    // Called from the Close button's handler: the window may still be on the stack.
+    QObject::disconnect(m_instance, &frmProducts::closeClicked, nullptr, nullptr);
+    m_instance->deleteLater();
+    m_instance = nullptr;
+}

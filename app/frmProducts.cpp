@@ -1,0 +1,234 @@
+#include "frmProducts.h"
+
+#include "LinkAddresses.h"
+#include "LinkLabel.h"
+#include "PropertyBag.h"
+#include "ProportionalResizer.h"
+#include "Settings.h"
+#include "SystemInfo.h"
+#include "UrlOpener.h"
+
+// VistaButton.h compares a QPointer<QTimer> inline, which needs the complete type first.
+#include <QTimer>
+
+#include "VistaButton.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+// The stored record of the Close button.
+const QString closeButtonRecord = QStringLiteral(":/forms/cmdClose.rec");
+
+// Twips to pixels at 96 dots per inch.
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
+QFont linkFont() {
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPointSizeF(9.75);
+    f.setUnderline(true);
+    return f;
+}
+
+void setBackground(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A picture box: the picture at its natural size from the top-left corner, no border. A missing
+// picture leaves the box empty.
+QLabel* makePictureBox(QWidget* parent, const QString& name, const QString& picture, const QRect& geometry) {
+    auto* box = new QLabel(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setFrameShape(QFrame::NoFrame);
+    const QPixmap pixmap(picture);
+    if (!pixmap.isNull())
+        box->setPixmap(pixmap);
+    box->setGeometry(geometry);
+    return box;
+}
+
+} // namespace
+
+frmProducts::frmProducts(const Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("frmProducts"));
+    setWindowTitle(QStringLiteral("About Other Brellis LLC Products"));
+    // Sizable, with minimise and close boxes but no maximise box.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QIcon icon;
+    for (const char* file : {":/pictures/help16.png", ":/pictures/help32.png"})
+        if (QFile::exists(QLatin1String(file)))
+            icon.addFile(QLatin1String(file));
+    if (!icon.isNull())
+        setWindowIcon(icon);
+    setBackground(this, Qt::white);
+    setFont(QFont(QStringLiteral("Segoe UI"), 12));
+    // Movement over the free area resets the links.
+    setMouseTracking(true);
+
+    resize(designClientSize);
+    buildControls();
+    m_resizer = new ProportionalResizer(this, designClientSize);
+}
+
+frmProducts::~frmProducts() {
+    // The button refers to the system answers; it goes before they do.
+    delete cmdClose;
+}
+
+void frmProducts::buildControls() {
+    // Created from the bottom of the stacking order to the top: the labels lie below every picture
+    // box and the button.
+    lblProducts = new QLabel(QStringLiteral("Other products by Brellis LLC."), this);
+    lblProducts->setObjectName(QStringLiteral("lblProducts"));
+    lblProducts->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setBackground(lblProducts, Qt::white);
+    lblProducts->setGeometry(0, 0, px(12135), px(495));
+    lblProducts->setMouseTracking(true);
+    lblProducts->installEventFilter(this);
+
+    const auto makeLink = [this](const QString& name, const char* caption, int left, int top) {
+        auto* link = new LinkLabel(this);
+        link->setObjectName(name);
+        link->setFont(linkFont());
+        QPalette pal = link->palette();
+        pal.setColor(QPalette::WindowText, toQColor(0x00FF0000));
+        link->setPalette(pal);
+        link->setText(QString::fromLatin1(caption));
+        link->move(left, top);
+        link->fitToText();
+        return link;
+    };
+    lblURL = makeLink(QStringLiteral("lblURL"), Settings::cleanerHost, px(240), px(0));
+    lblHarbik = makeLink(QStringLiteral("lblHarbik"), Settings::makerHost, px(9360), px(0));
+    connect(lblHarbik, &LinkLabel::mouseMoved, this, [this] { applyHoverRule(ProductsHoverTarget::Harbik); });
+    connect(lblURL, &LinkLabel::mouseMoved, this, [this] { applyHoverRule(ProductsHoverTarget::Url); });
+    connect(lblHarbik, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::website()); });
+    connect(lblURL, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::cleaner()); });
+
+    picFerrowCleanerStd =
+        makePictureBox(this, QStringLiteral("picFerrowCleanerStd"), QStringLiteral(":/pictures/banner_cleaner_std.png"),
+                       QRect(px(0), px(480), px(15495), px(3495)));
+    setBackground(picFerrowCleanerStd, Qt::white);
+
+    // The other picture boxes keep a picture box's own background, the button face.
+    const QColor buttonFace = toQColor(buttonFaceColor, m_services.system ? *m_services.system : m_ownSystem);
+    picFerrowCleanerFree = makePictureBox(this, QStringLiteral("picFerrowCleanerFree"),
+                                          QStringLiteral(":/pictures/banner_cleaner_free.png"),
+                                          QRect(px(0), px(3930), px(12135), px(3375)));
+    setBackground(picFerrowCleanerFree, buttonFace);
+    picHex = makePictureBox(this, QStringLiteral("picHex"), QStringLiteral(":/pictures/banner_hex.png"),
+                            QRect(px(0), px(7320), px(12015), px(3015)));
+    setBackground(picHex, buttonFace);
+
+    picProducts = makePictureBox(this, QStringLiteral("picProducts"), QStringLiteral(":/pictures/software_box.png"),
+                                 QRect(px(11160), px(120), px(480), px(480)));
+    setBackground(picProducts, buttonFace);
+    if (const QPixmap box = picProducts->pixmap(); !box.isNull())
+        picProducts->resize(box.size()); // sized to its picture
+
+    const SystemInfo& system = m_services.system ? *m_services.system : m_ownSystem;
+    cmdClose = new VistaButton(system, this, QStringLiteral("cmdClose"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(px(9960), px(960), px(1335), px(495));
+    cmdClose->ReadProperties(PropertyBag::fromFile(closeButtonRecord));
+    connect(cmdClose, &VistaButton::Click, this, &frmProducts::cmdClose_Click);
+
+    // Every control answers the mouse itself (or not at all); nothing it leaves unhandled may reach
+    // the window, where it would count as movement over the free area.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void frmProducts::load() {
+    ++m_loadCount;
+
+    // A load starts from the design state: design size, links in their normal weight.
+    resize(designClientSize);
+    for (LinkLabel* link : {lblHarbik.data(), lblURL.data()})
+        if (link)
+            link->setBold(false);
+
+    // Centred on the screen each time the window loads.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+
+    // Attach the shadow: a new drop shadow (blue, the class's default depth and transparency) replaces
+    // any earlier one. A failure leaves the window without a shadow.
+    try {
+        m_shadow.reset();
+    } catch (...) {
+    }
+
+    m_loaded = true;
+    emit loaded();
+}
+
+void frmProducts::unload() {
+    close();
+}
+
+void frmProducts::closeEvent(QCloseEvent* event) {
+    // Both the close box and the Close button end here: the window unloads and its shadow goes with it.
+    m_loaded = false;
+    m_shadow.reset();
+    event->accept();
+}
+
+void frmProducts::cmdClose_Click() {
+    unload();
+    emit closeClicked();
+}
+
+void frmProducts::mouseMoveEvent(QMouseEvent* event) {
+    applyHoverRule(ProductsHoverTarget::FreeArea);
+    QWidget::mouseMoveEvent(event);
+}
+
+bool frmProducts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblProducts && event->type() == QEvent::MouseMove)
+        applyHoverRule(ProductsHoverTarget::CaptionLabel);
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmProducts::resizeEvent(QResizeEvent* event) {
+    // The resizer has placed every control in proportion; the links keep their place but stay sized
+    // to their text, whose font does not scale.
+    for (LinkLabel* link : {lblHarbik.data(), lblURL.data()})
+        if (link)
+            link->fitToText();
+    QWidget::resizeEvent(event);
+}
+
+void frmProducts::applyHoverRule(ProductsHoverTarget target) {
+    const auto weights = productsHoverRule(target);
+    if (weights[0] && lblHarbik)
+        lblHarbik->setBold(*weights[0]);
+    if (weights[1] && lblURL)
+        lblURL->setBold(*weights[1]);
+}
+
+void frmProducts::openAddress(const QString& address) {
+    // Nothing that goes wrong while opening an address reaches the user.
+    try {
+        if (m_services.urlOpener)
+            m_services.urlOpener->openUrl(address);
+    } catch (...) {
+    }
+}
