@@ -4,12 +4,12 @@
 
 #include <QFont>
 #include <QImage>
+#include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class PropertyBag;
-class QMimeData;
-class QTimer;
 class SystemInfo;
 
 // The program's own push button: a light, glassy face with rounded corners in five states, an
@@ -87,7 +87,45 @@ signals:
     void MouseOut();
 
     // The implementation below the signals is private to the button.
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Drawing.
+    void redraw(); // the resize handling: paint the face, reshape when the size changed, show it
+    void DrawButton(int state);
+    void FillGradient(int x1, int y1, int x2, int y2, QRgb top, QRgb bottom);
+    void DrawCaption();
+    int DrawPicture(int captionWidth);
+    void BuildRegion();
+    // Input.
+    bool SetState(int newState);
+    bool IsMouseOver() const;
+    void StartHover();
+    void EndHover();
+    void onHoverTick();
+    void handleMouseDown(qint16 button, qint16 shift, float x, float y);
+    void handleMouseUp(qint16 button, qint16 shift, float x, float y);
+    bool insideSurface(float x, float y) const;
+    void dragOver(QDropEvent* event, qint16 state);
+    // Properties.
+    void PreparePicture();
+    void SyncTabStop();
+    bool containerTabStop() const;
+    void setContainerTabStop(bool value);
+
     const SystemInfo& m_system;
     QString m_displayName;
     bool m_userMode;
@@ -104,8 +142,17 @@ private:
     QString m_caption;
 
     QImage m_image;
+    QImage m_pictureSurface; // the prepared picture; null when there is none to draw
+    qint16 m_pictureWidth = 0;
+    qint16 m_pictureHeight = 0;
+    bool m_savedTabStop = false;
+    bool m_tabStopSaved = false;
+    qint16 m_lastWidth = 0;
+    qint16 m_lastHeight = 0;
     int m_buttonState = Normal;
     bool m_isDown = false;
     bool m_hasFocus = false;
+    bool m_clickArmed = false; // the surface's click: a left press inside, waiting for its release
     QPointer<QTimer> m_hoverTimer;
+    QPointer<QMimeData> m_dragData; // the data of the drag over the button, for its leave
 };
