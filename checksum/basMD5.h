@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DigestCancelled.h"
+#include "HashService.h"
+#include "Md5Error.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The file digest: reads a file block by block, feeds the blocks to a hash service and writes the digest
+// as hexadecimal text in capitals. Failures leave as Md5Error; a DigestCancelled thrown by the yield
+// passes through unchanged after everything held is released.
+namespace basMD5 {
+
+// The block size of the running digest; every GetFileMD5HashCode call stores its argument here.
+extern std::int32_t blockSize;
+
+// Called once per block and once per digest byte, so the caller's event loop keeps running.
+using Yield = std::function<void()>;
+
+// The digest of the file at path (bytes in the local 8-bit encoding) as 2 capital hex digits per byte,
+// or an empty text when the service computed the digest but reading it back failed.
+std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
+                               const Yield& yield);
+
+// Fills bytes with the digest and returns its length, or returns 0 (bytes untouched) when reading the
+// digest back failed. Reads blocks of basMD5::blockSize bytes.
+std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
+                      const Yield& yield);
+
+} // namespace basMD5

@@ -1,0 +1,490 @@
+#include "FakeHashService.h"
+#include "OpenSslHashService.h"
+#include "basMD5.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kSource = "basMD5 - GetFileMD5HashCode";
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+QByteArray pattern(qint64 size) {
+    QByteArray data(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qint64 i = 0; i < size; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        data[i] = static_cast<char>(x);
+    }
+    return data;
+}
+
+QString md5sumOf(const QString& path) {
+    QProcess md5sum;
+    md5sum.start(QStringLiteral("md5sum"), {path});
+    if (!md5sum.waitForFinished(60000) || md5sum.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(md5sum.readAllStandardOutput().left(32)).toUpper();
+}
+
+// The yield the tests hand in: logs itself and may abandon the digest at a given call.
+struct TestYield {
+    explicit TestYield(QStringList& log, int cancelAt = -1) : log(log), cancelAt(cancelAt) {}
+    QStringList& log;
+    int calls = 0;
+    int cancelAt; // 1-based; -1 never
+    std::function<void(int)> onCall;
+
+    basMD5::Yield function() {
+        return [this] {
+            ++calls;
+            log << QStringLiteral("yield");
+            if (onCall)
+                onCall(calls);
+            if (calls == cancelAt)
+                throw DigestCancelled{};
+        };
+    }
+};
+
+} // namespace
+
+class tst_checksum : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString& name, const QByteArray& content) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    static std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void rfc1321Suite_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << QByteArray("") << "D41D8CD98F00B204E9800998ECF8427E";
+        QTest::newRow("a") << QByteArray("a") << "0CC175B9C0F1B6A831C399E269772661";
+        QTest::newRow("abc") << QByteArray("abc") << "900150983CD24FB0D6963F7D28E17F72";
+        QTest::newRow("message digest") << QByteArray("message digest") << "F96B697D7CB7938D525A2F31AAF161D0";
+        QTest::newRow("a..z") << QByteArray("abcdefghijklmnopqrstuvwxyz") << "C3FCD3D76192E4007DFB496CCA67E13B";
+        QTest::newRow("A..Za..z0..9") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                                      << "D174AB98D277D9F5A5611C2C9F419D9F";
+        QTest::newRow("1234567890 x8")
+            << QByteArray("12345678901234567890123456789012345678901234567890123456789012345678901234567890")
+            << "57EDF4A22BE3C955AC49DA2E2107B67A";
+    }
+    void rfc1321Suite() {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, digest);
+        OpenSslHashService service;
+        const std::string text = basMD5::GetFileMD5HashCode(local(file("rfc.txt", message)), 1024, service, [] {});
+        QCOMPARE(QString::fromStdString(text), digest);
+        QCOMPARE(basMD5::blockSize, 1024);
+    }
+
+    // Blocks of the given size, a shrunk last one, one yield before each, and the same digest as md5sum;
+    // the larger sizes cross the boundaries of the internal read buffer.
+    void blocks_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("blockSize");
+        for (qint64 size : {0, 1, 1023, 1024, 1025, 2048})
+            QTest::addRow("%lld bytes", size) << size << 1024;
+        QTest::newRow("128 KiB + 1") << qint64(128 * 1024 + 1) << 1024;
+        QTest::newRow("3 x 128 KiB + 1000") << qint64(3 * 128 * 1024 + 1000) << 1024;
+        QTest::newRow("odd block size") << qint64(100003) << 7;
+        QTest::newRow("block larger than a read") << qint64(700001) << 300000;
+    }
+    void blocks() {
+        QFETCH(qint64, size);
+        QFETCH(int, blockSize);
+        const QString path = file(QStringLiteral("blocks.bin"), pattern(size));
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        const std::string text = basMD5::GetFileMD5HashCode(local(path), blockSize, service, yield.function());
+        QCOMPARE(QString::fromStdString(text), md5sumOf(path));
+        QCOMPARE(basMD5::blockSize, blockSize);
+
+        // The read loop runs at least once: an empty file feeds one empty block.
+        QStringList expected{"acquire(0)", "create"};
+        qint64 remaining = size;
+        do {
+            const qint64 chunk = std::min<qint64>(remaining, blockSize);
+            expected << "yield" << QStringLiteral("data(%1)").arg(chunk);
+            remaining -= chunk;
+        } while (remaining > 0);
+        expected << "length"
+                 << "value(16)"
+                 << "destroy"
+                 << "release";
+        for (int i = 0; i < 1 + 16; ++i)
+            expected << "yield";
+        QCOMPARE(log, expected);
+    }
+
+    // Each digest byte as two capitals, a byte below 16 keeping its leading zero.
+    void digestText() {
+        QStringList log;
+        FakeHashService service(log);
+        service.digestOverride = std::vector<std::uint8_t>{0x00, 0x01, 0x0A, 0x0F, 0x10, 0x7F, 0xA0, 0xFF,
+                                                           0x09, 0x90, 0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x05};
+        const std::string text = basMD5::GetFileMD5HashCode(local(file("text.bin", "x")), 1024, service, [] {});
+        QCOMPARE(QString::fromStdString(text), QStringLiteral("00010A0F107FA0FF0990ABCDEF123405"));
+    }
+
+    void hashFileFillsArray() {
+        OpenSslHashService service;
+        basMD5::blockSize = 1024;
+        std::vector<std::uint8_t> bytes;
+        QCOMPARE(basMD5::HashFile(local(file("abc.txt", "abc")), bytes, service, [] {}), 16);
+        const QByteArray expected = QByteArray::fromHex("900150983cd24fb0d6963f7d28e17f72");
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), expected);
+    }
+
+    // The hash service's failures: the own errors with their numbers and texts, everything obtained
+    // released (the hash before the context), the file closed, and the one quiet failure.
+    void serviceFailures_data() {
+        QTest::addColumn<int>("failAcquisitions");
+        QTest::addColumn<bool>("failCreate");
+        QTest::addColumn<int>("refuseBlock");
+        QTest::addColumn<bool>("failLength");
+        QTest::addColumn<bool>("failValue");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList threeBlocks{"yield", "data(1024)", "yield", "data(1024)", "yield", "data(1)"};
+        const QStringList digestYields = QStringList(17, QStringLiteral("yield"));
+        QTest::newRow("both acquisitions fail")
+            << 2 << false << -1 << false << false << 1 << "Failed to acquire cryptographic context"
+            << QStringList{"acquire(0)", "yield", "acquire(newKeySet)"};
+        QTest::newRow("second acquisition succeeds")
+            << 1 << false << -1 << false << false << 0 << ""
+            << QStringList{"acquire(0)", "yield", "acquire(newKeySet)", "create"} + threeBlocks +
+                   QStringList{"length", "value(16)", "destroy", "release"} + digestYields;
+        QTest::newRow("create fails") << 0 << true << -1 << false << false << 3 << "Can NOT Create new MD5 hash"
+                                      << QStringList{"acquire(0)", "create", "release"};
+        QTest::newRow("second block refused")
+            << 0 << false << 1 << false << false << 2 << "Can NOT Add this data to the hash"
+            << QStringList{"acquire(0)", "create", "yield", "data(1024)", "yield", "data(1024)", "destroy", "release"};
+        QTest::newRow("length query fails (quiet)")
+            << 0 << false << -1 << true << false << 0 << ""
+            << QStringList{"acquire(0)", "create"} + threeBlocks + QStringList{"length", "destroy", "release"};
+        QTest::newRow("value read fails (quiet)") << 0 << false << -1 << false << true << 0 << ""
+                                                  << QStringList{"acquire(0)", "create"} + threeBlocks +
+                                                         QStringList{"length", "value(16)", "destroy", "release"};
+    }
+    void serviceFailures() {
+        QFETCH(int, failAcquisitions);
+        QFETCH(bool, failCreate);
+        QFETCH(int, refuseBlock);
+        QFETCH(bool, failLength);
+        QFETCH(bool, failValue);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QFETCH(QStringList, expected);
+        const QString path = file(QStringLiteral("service.bin"), pattern(2049));
+        QStringList log;
+        FakeHashService service(log);
+        service.failAcquisitions = failAcquisitions;
+        service.failCreate = failCreate;
+        service.refuseBlock = refuseBlock;
+        service.failLength = failLength;
+        service.failValue = failValue;
+        TestYield yield(log);
+        const int descriptors = openDescriptors();
+        try {
+            const std::string text = basMD5::GetFileMD5HashCode(local(path), 1024, service, yield.function());
+            QVERIFY2(number == 0, "no error raised");
+            QCOMPARE(QString::fromStdString(text), (failLength || failValue) ? QString() : md5sumOf(path));
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), number);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QCOMPARE(QString::fromStdString(error.description()), description);
+        }
+        QCOMPARE(log, expected);
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
+    void quietFailureLeavesArrayAlone() {
+        QStringList log;
+        FakeHashService service(log);
+        service.failValue = true;
+        basMD5::blockSize = 1024;
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        QCOMPARE(basMD5::HashFile(local(file("quiet.bin", "abc")), bytes, service, [] {}), 0);
+        QCOMPARE(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+
+    void errorSourceOfHashFile() {
+        OpenSslHashService service;
+        basMD5::blockSize = 1024;
+        std::vector<std::uint8_t> bytes;
+        try {
+            basMD5::HashFile(local(m_dir.filePath("absent")), bytes, service, [] {});
+            QFAIL("no error raised");
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), ENOENT);
+            QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("basMD5 - HashFile"));
+        }
+    }
+
+    // Paths that cannot be digested: the system's number and text for the failed open, or a clear
+    // refusal of anything but a regular file; never a block, never anything created, nothing left open.
+    void badPaths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        const QString notRegular = QStringLiteral("Not a regular file: the path names ");
+        QTest::newRow("empty path") << QString() << ENOENT << QString();
+        QTest::newRow("missing file") << m_dir.filePath("absent.bin") << ENOENT << QString();
+        QTest::newRow("missing folder") << m_dir.filePath("nowhere/absent.bin") << ENOENT << QString();
+        QTest::newRow("file used as folder") << file("plain.txt", "x") + "/inner" << ENOTDIR << QString();
+        QTest::newRow("directory") << m_dir.path() << EISDIR << QString();
+        const QString fifo = m_dir.filePath("fifo");
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0)
+            QTest::newRow("FIFO without a writer") << fifo << EINVAL << notRegular + "a FIFO";
+        QTest::newRow("character device") << QStringLiteral("/dev/zero") << EINVAL << notRegular + "a character device";
+        const QString socketPath = m_dir.filePath("socket");
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            QTest::newRow("socket") << socketPath << ENXIO << QString(); // opening a socket fails
+        if (s >= 0)
+            ::close(s);
+    }
+    void badPaths() {
+        QFETCH(QString, path);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        if (description.isEmpty())
+            description = QString::fromLocal8Bit(std::strerror(number));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        QStringList log;
+        FakeHashService service(log);
+        const int descriptors = openDescriptors();
+        try {
+            basMD5::GetFileMD5HashCode(local(path), 1024, service, [] {});
+            QFAIL("no error raised");
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), number);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QCOMPARE(QString::fromStdString(error.description()), description);
+        }
+        QVERIFY(log.isEmpty()); // the file is opened before the service is asked for anything
+        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+    }
+
+    // A file without read permission. Root reads anything, so as root the digest runs in a child
+    // process that has given up root first.
+    void noReadPermission() {
+        const QString path = file(QStringLiteral("secret.bin"), "secret");
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+        auto digest = [&]() -> std::pair<int, std::string> {
+            OpenSslHashService service;
+            try {
+                basMD5::GetFileMD5HashCode(local(path), 1024, service, [] {});
+                return {0, {}};
+            } catch (const Md5Error& error) {
+                return {error.number(), error.source() + "|" + error.description()};
+            }
+        };
+        std::pair<int, std::string> result;
+        if (::geteuid() != 0) {
+            result = digest();
+        } else {
+            int pipeFds[2];
+            QVERIFY(::pipe(pipeFds) == 0);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(pipeFds[0]);
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+                const auto [number, text] = digest();
+                const std::string line = std::to_string(number) + "|" + text;
+                ::_exit(::write(pipeFds[1], line.data(), line.size()) == ssize_t(line.size()) ? 0 : 4);
+            }
+            ::close(pipeFds[1]);
+            char buffer[512];
+            const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+            ::close(pipeFds[0]);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+                QSKIP("running as root and cannot drop to an unprivileged user to test a denied read");
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0 && got > 0);
+            const QString line = QString::fromLocal8Bit(buffer, got);
+            result = {line.section('|', 0, 0).toInt(), line.section('|', 1).toStdString()};
+        }
+        QCOMPARE(result.first, EACCES);
+        QCOMPARE(QString::fromStdString(result.second),
+                 QString::fromLatin1(kSource) + "|" + QString::fromLocal8Bit(std::strerror(EACCES)));
+        QFileInfo after(path);
+        QCOMPARE(after.size(), 6); // untouched
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(QFile::setPermissions(m_dir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+    // A file that shrinks while it is read is a read error, not the digest of bytes it no longer holds.
+    void fileShrinksWhileRead_data() {
+        QTest::addColumn<qint64>("newSize");
+        QTest::newRow("inside a read") << qint64(200 * 1024);
+        QTest::newRow("at a read's boundary") << qint64(128 * 1024);
+        QTest::newRow("to nothing") << qint64(0);
+    }
+    void fileShrinksWhileRead() {
+        QFETCH(qint64, newSize);
+        const QString path = file(QStringLiteral("shrinks.bin"), pattern(512 * 1024));
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        yield.onCall = [&](int call) {
+            if (call == 2)
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), newSize) == 0);
+        };
+        const int descriptors = openDescriptors();
+        try {
+            const std::string text = basMD5::GetFileMD5HashCode(local(path), 1024, service, yield.function());
+            QFAIL(qPrintable("no error raised; digest " + QString::fromStdString(text)));
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), EIO);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QVERIFY2(QString::fromStdString(error.description()).contains("ended before"), error.description().c_str());
+        }
+        QCOMPARE(log.mid(log.size() - 2), (QStringList{"destroy", "release"}));
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
+    // A yield that throws DigestCancelled abandons the digest: everything held is released and the
+    // exception arrives unchanged, wherever the digest was.
+    void cancellation_data() {
+        QTest::addColumn<int>("failAcquisitions");
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QStringList>("expectedTail");
+        QTest::newRow("while retrying the acquisition") << 1 << 1 << QStringList{"acquire(0)", "yield"};
+        QTest::newRow("before the first block") << 0 << 1 << QStringList{"create", "yield", "destroy", "release"};
+        QTest::newRow("between blocks") << 0 << 3 << QStringList{"data(1024)", "yield", "destroy", "release"};
+        QTest::newRow("before the text") << 0 << 4 << QStringList{"destroy", "release", "yield"};
+        QTest::newRow("at a digest byte") << 0 << 12 << QStringList{"yield", "yield"};
+    }
+    void cancellation() {
+        QFETCH(int, failAcquisitions);
+        QFETCH(int, cancelAt);
+        QFETCH(QStringList, expectedTail);
+        const QString path = file(QStringLiteral("cancel.bin"), pattern(3000));
+        QStringList log;
+        FakeHashService service(log);
+        service.failAcquisitions = failAcquisitions;
+        TestYield yield(log, cancelAt);
+        const int descriptors = openDescriptors();
+        bool cancelled = false;
+        try {
+            basMD5::GetFileMD5HashCode(local(path), 1024, service, yield.function());
+        } catch (const DigestCancelled&) {
+            cancelled = true;
+        } catch (...) {
+            QFAIL("something other than DigestCancelled arrived");
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(yield.calls, cancelAt);
+        QCOMPARE(log.mid(log.size() - expectedTail.size()), expectedTail);
+        QCOMPARE(log.count("destroy"), log.count("create"));
+        QCOMPARE(log.count("release"), log.contains("create") ? 1 : 0);
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
+    // A digest started from inside a yield (another command) runs to its end; the interrupted one then
+    // finishes with its own file, handles and block size.
+    void nestedDigest() {
+        const QString outerPath = file(QStringLiteral("outer.bin"), pattern(5000));
+        const QString innerPath = file(QStringLiteral("inner.txt"), "abc");
+        OpenSslHashService service;
+        std::string inner;
+        int yields = 0;
+        const basMD5::Yield yield = [&] {
+            if (++yields == 2)
+                inner = basMD5::GetFileMD5HashCode(local(innerPath), 7, service, [] {});
+        };
+        const std::string outer = basMD5::GetFileMD5HashCode(local(outerPath), 1024, service, yield);
+        QCOMPARE(QString::fromStdString(inner), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+        QCOMPARE(QString::fromStdString(outer), md5sumOf(outerPath));
+    }
+
+    void invalidBlockSize() {
+        OpenSslHashService service;
+        try {
+            basMD5::GetFileMD5HashCode(local(file("any.bin", "x")), 0, service, [] {});
+            QFAIL("no error raised");
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), EINVAL);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+        }
+    }
+
+    // Lengths beyond 32 bits: a sparse file of 4 GiB and a little more, with marks around the 2 GiB and
+    // 4 GiB boundaries. Its digest was taken with md5sum from a file built the same way.
+    void sparseFileOver4GiB() {
+        if (qEnvironmentVariableIntValue("FERROW_SKIP_LARGE_FILE_TEST"))
+            QSKIP("FERROW_SKIP_LARGE_FILE_TEST is set (reading 4 GiB is slow in this build)");
+        const qint64 size = (qint64(1) << 32) + 1027;
+        // tmpfs reads a hole at memory speed; a disk filesystem fills the page cache with zeros first.
+        QTemporaryDir shm(QStringLiteral("/dev/shm/tst_checksum-XXXXXX"));
+        const QString path = (shm.isValid() ? shm.path() : m_dir.path()) + QStringLiteral("/sparse.bin");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!f.resize(size))
+            QSKIP(qPrintable("the filesystem cannot hold a file of 4 GiB + 1027 bytes: " + f.errorString()));
+        const QList<qint64> marks{
+            0, (qint64(1) << 31) - 1, qint64(1) << 31, (qint64(1) << 32) - 1, qint64(1) << 32, size - 1};
+        for (qint64 at : marks) {
+            QVERIFY(f.seek(at));
+            QCOMPARE(f.write(QByteArray(1, char(0x5A))), 1);
+        }
+        f.close();
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        if (qint64(info.st_blocks) * 512 > size / 2) {
+            QFile::remove(path);
+            QSKIP("the filesystem does not keep the file sparse");
+        }
+        OpenSslHashService service;
+        qint64 yields = 0;
+        const std::string text = basMD5::GetFileMD5HashCode(local(path), 1024, service, [&yields] { ++yields; });
+        QFile::remove(path);
+        QCOMPARE(QString::fromStdString(text), QStringLiteral("4BDAE33845878F91C9C9E9D144E8CD06"));
+        QCOMPARE(yields, (size + 1023) / 1024 + 17);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_checksum)
+#include "tst_checksum.moc"
