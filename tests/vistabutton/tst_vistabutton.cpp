@@ -1,14 +1,887 @@
 #include "VistaButton.h"
 
+#include "PropertyBag.h"
 #include "SystemInfo.h"
 
 #include <QtTest>
 
+#include <memory>
+
+namespace {
+
+using C = QColor;
+
+// The face colours a person checks against: per state, gradient colours 0..7 and edge colours 0..20.
+const C faceTable[5][8] = {
+    {C(242, 242, 242), C(235, 235, 235), C(221, 221, 221), C(207, 207, 207), C(251, 251, 251), C(250, 250, 250),
+     C(246, 246, 246), C(243, 243, 243)},
+    {C(234, 246, 253), C(217, 240, 252), C(190, 230, 253), C(167, 217, 245), C(249, 253, 254), C(245, 251, 254),
+     C(239, 249, 254), C(233, 246, 253)},
+    {C(228, 243, 251), C(196, 229, 246), C(152, 209, 239), C(104, 179, 219), C(176, 195, 206), C(154, 186, 203),
+     C(120, 170, 197), C(85, 146, 181)},
+    {C(236, 245, 250), C(230, 242, 248), C(206, 231, 244), C(187, 219, 237), C(52, 213, 254), C(51, 212, 253),
+     C(56, 210, 252), C(42, 207, 250)},
+    {C(244, 244, 244), C(244, 244, 244), C(244, 244, 244), C(244, 244, 244), C(252, 252, 252), C(252, 252, 252),
+     C(252, 252, 252), C(252, 252, 252)},
+};
+
+const C edgeTable[21][5] = {
+    {C(112, 112, 112), C(60, 127, 177), C(44, 98, 139), C(60, 127, 177), C(173, 178, 181)},
+    {C(252, 252, 252), C(250, 253, 254), C(158, 176, 186), C(52, 213, 254), C(252, 252, 252)},
+    {C(144, 144, 144), C(102, 147, 181), C(57, 89, 113), C(160, 190, 212), C(183, 187, 190)},
+    {C(119, 119, 119), C(66, 131, 179), C(46, 96, 134), C(86, 143, 186), C(175, 180, 183)},
+    {C(135, 136, 136), C(88, 138, 175), C(51, 86, 113), C(158, 188, 211), C(177, 181, 184)},
+    {C(145, 145, 145), C(105, 157, 195), C(58, 104, 138), C(50, 146, 195), C(192, 195, 198)},
+    {C(232, 232, 232), C(223, 235, 243), C(134, 157, 171), C(44, 199, 243), C(241, 242, 242)},
+    {C(117, 117, 117), C(62, 128, 178), C(44, 95, 134), C(83, 142, 185), C(174, 179, 182)},
+    {C(234, 234, 234), C(225, 237, 244), C(134, 157, 171), C(45, 200, 244), C(242, 242, 243)},
+    {C(250, 250, 250), C(247, 251, 254), C(186, 203, 213), C(107, 223, 253), C(251, 251, 251)},
+    {C(112, 112, 112), C(62, 128, 178), C(44, 98, 139), C(60, 127, 177), C(173, 178, 181)},
+    {C(252, 252, 252), C(249, 253, 254), C(170, 188, 199), C(52, 213, 254), C(252, 252, 252)},
+    {C(134, 134, 134), C(87, 138, 175), C(75, 117, 147), C(155, 187, 210), C(176, 181, 184)},
+    {C(117, 117, 117), C(62, 128, 178), C(46, 100, 140), C(81, 140, 184), C(174, 179, 182)},
+    {C(136, 136, 136), C(90, 139, 176), C(71, 110, 140), C(158, 188, 211), C(177, 182, 185)},
+    {C(143, 143, 143), C(100, 155, 195), C(47, 100, 138), C(50, 145, 194), C(192, 195, 198)},
+    {C(228, 228, 228), C(212, 231, 243), C(99, 172, 211), C(37, 197, 242), C(243, 243, 244)},
+    {C(117, 117, 117), C(62, 129, 178), C(45, 97, 136), C(83, 142, 185), C(174, 179, 182)},
+    {C(226, 226, 226), C(211, 230, 242), C(85, 146, 181), C(37, 196, 241), C(242, 242, 243)},
+    {C(236, 236, 236), C(220, 240, 251), C(109, 181, 220), C(84, 210, 247), C(251, 251, 251)},
+    {C(243, 243, 243), C(232, 245, 252), C(104, 179, 219), C(41, 206, 250), C(252, 252, 252)},
+};
+
+QColor pixel(const VistaButton& b, int x, int y) {
+    return b.image().pixelColor(x, y);
+}
+
+QString rgbText(const QColor& c) {
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Records the button's events as text, with their parameters.
+struct Recorder {
+    QStringList log;
+    void attach(VistaButton* b) {
+        QObject::connect(b, &VistaButton::Click, b, [this] { log << QStringLiteral("Click"); });
+        QObject::connect(b, &VistaButton::KeyDown, b,
+                         [this](qint16& k, qint16& s) { log << QStringLiteral("KeyDown(%1,%2)").arg(k).arg(s); });
+        QObject::connect(b, &VistaButton::KeyPress, b,
+                         [this](qint16& a) { log << QStringLiteral("KeyPress(%1)").arg(a); });
+        QObject::connect(b, &VistaButton::KeyUp, b,
+                         [this](qint16& k, qint16& s) { log << QStringLiteral("KeyUp(%1,%2)").arg(k).arg(s); });
+        auto mouse = [this](const char* name) {
+            return [this, name](qint16& bt, qint16& sh, float& x, float& y) {
+                log << QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(name)).arg(bt).arg(sh).arg(x).arg(y);
+            };
+        };
+        QObject::connect(b, &VistaButton::MouseDown, b, mouse("MouseDown"));
+        QObject::connect(b, &VistaButton::MouseMove, b, mouse("MouseMove"));
+        QObject::connect(b, &VistaButton::MouseUp, b, mouse("MouseUp"));
+        QObject::connect(b, &VistaButton::MouseIn, b, [this] { log << QStringLiteral("MouseIn"); });
+        QObject::connect(b, &VistaButton::MouseOut, b, [this] { log << QStringLiteral("MouseOut"); });
+    }
+    // The log with the parameters of mouse events dropped, for order checks.
+    QStringList names() const {
+        QStringList out;
+        for (const QString& e : log)
+            out << e.section(QLatin1Char('('), 0, 0);
+        return out;
+    }
+};
+
+} // namespace
+
 class tst_VistaButton : public QObject {
     Q_OBJECT
+
 private slots:
-    void placeholder() {}
+    void init();
+    void cleanup();
+
+    void newInstanceDefaults();
+    void firstRedrawAfterInitPropertiesIsGrey();
+    void picturesClamp_data();
+    void picturesClamp();
+    void restoreWithoutEnabledOrBackColor();
+    void restoreKeepsThreePicturesAndUsesPressedFrame();
+    void saveWritesAllElevenEntriesAndRestoresThem();
+    void tabStopFollowsEnabled_data();
+    void tabStopFollowsEnabled();
+
+    void normalFaceRows_data();
+    void normalFaceRows();
+    void gradientShapeIsTheSameInEveryState();
+    void edgeColorsInEveryState_data();
+    void edgeColorsInEveryState();
+    void faceTopColoursInEveryState_data();
+    void faceTopColoursInEveryState();
+    void noBackgroundLooks_data();
+    void noBackgroundLooks();
+    void windowShapeLeavesOutCorners();
+    void pictureCentredWithHalvesToEven();
+    void pictureOffsetShiftsOnlyWhilePressed();
+    void maskColourIsLeftOut();
+    void disabledCaptionAndFrame();
+    void captionMnemonicAndWrap();
+
+    void mouseClickEventOrder();
+    void pressDragOutReleaseGivesNoClick();
+    void handlerMovedPointDecidesInsideTest();
+    void mouseOutOnceFromTimer();
+    void disabledUnderPointerStillGetsMouseOut();
+    void focusWhileHotThenLeaving();
+    void spaceKeyEventOrder();
+    void spaceKeyWithPointerOverGivesHot();
+    void heldSpaceRepeatsItsPress();
+    void disabledButtonIgnoresInput();
+    void rightPressShowsPressedWithoutClick();
+    void dropForwardsToTheContainer();
+
+private:
+    VistaButton* makeButton(int w, int h, const QString& caption = QString());
+    void pointerAway();
+    void pointerTo(VistaButton* b, QPoint p);
+    void bringTo(VistaButton* b, VistaButton::State state);
+
+    FixedSystemInfo m_system;
+    std::unique_ptr<QWidget> m_host;
+    bool m_mouseHeld = false;
 };
+
+void tst_VistaButton::init() {
+    m_host = std::make_unique<QWidget>();
+    m_host->setGeometry(200, 200, 400, 300);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    pointerAway();
+}
+
+void tst_VistaButton::cleanup() {
+    if (m_mouseHeld) {
+        // QTest keeps the held buttons between tests: let go.
+        QTest::mouseRelease(m_host.get(), Qt::LeftButton, {}, QPoint(390, 290));
+        m_mouseHeld = false;
+    }
+    m_host.reset();
+}
+
+VistaButton* tst_VistaButton::makeButton(int w, int h, const QString& caption) {
+    auto* b = new VistaButton(m_system, m_host.get(), QStringLiteral("Command1"), true);
+    b->InitProperties();
+    b->setGeometry(20, 20, w, h);
+    b->setCaption(caption);
+    b->show();
+    return b;
+}
+
+void tst_VistaButton::pointerAway() {
+    QCursor::setPos(QPoint(5, 5)); // outside the test window
+    QCoreApplication::processEvents();
+}
+
+void tst_VistaButton::pointerTo(VistaButton* b, QPoint p) {
+    QTest::mouseMove(b, p); // with no button held this moves the real pointer
+}
+
+void tst_VistaButton::bringTo(VistaButton* b, VistaButton::State state) {
+    const QPoint centre = b->rect().center();
+    switch (state) {
+    case VistaButton::Normal:
+        break;
+    case VistaButton::Hot:
+        pointerTo(b, centre);
+        break;
+    case VistaButton::Pressed:
+        pointerTo(b, centre);
+        QTest::mousePress(b, Qt::LeftButton, {}, centre);
+        m_mouseHeld = true;
+        break;
+    case VistaButton::Focused:
+        b->setFocus();
+        break;
+    case VistaButton::Disabled:
+        b->setEnabled(false);
+        break;
+    }
+    QCOMPARE(b->buttonState(), state);
+}
+
+// ---- Properties and persistence -----------------------------------------------------------------
+
+void tst_VistaButton::newInstanceDefaults() {
+    VistaButton* b = makeButton(81, 25);
+    VistaButton fresh(m_system, m_host.get(), QStringLiteral("cmdBrowse"), true);
+    fresh.InitProperties();
+    QCOMPARE(fresh.Caption(), QStringLiteral("cmdBrowse"));
+    QCOMPARE(fresh.ForeColor(), OleColor(0));
+    QCOMPARE(fresh.Font().family(), QStringLiteral("Arial"));
+    QCOMPARE(fresh.Pictures(), qint16(2));
+    QCOMPARE(fresh.UseMaskColor(), true);
+    QCOMPARE(fresh.MaskColor(), OleColor(0x0000FF00));
+    QCOMPARE(fresh.Enabled(), true);
+    QCOMPARE(fresh.NoBackground(), false);
+    QCOMPARE(fresh.PictureOffset(), qint16(0));
+    QCOMPARE(fresh.BackColor(), OleColor(0x00FFFFFF));
+    QCOMPARE(fresh.buttonState(), VistaButton::Normal);
+    QVERIFY(fresh.isEnabled()); // the widget's own enabled state is never touched
+    QVERIFY(b->focusPolicy() & Qt::TabFocus);
+}
+
+void tst_VistaButton::firstRedrawAfterInitPropertiesIsGrey() {
+    auto* b = new VistaButton(m_system, m_host.get(), QStringLiteral("Exit"), true);
+    b->setGeometry(20, 20, 81, 25);
+    QFont f = b->font();
+    f.setPointSize(14);
+    b->QWidget::setFont(f);
+    b->InitProperties();
+    const auto countColour = [&](QRgb c) {
+        int n = 0;
+        for (int y = 3; y < 22; ++y)
+            for (int x = 3; x < 78; ++x)
+                n += b->image().pixel(x, y) == (c | 0xFF000000u);
+        return n;
+    };
+    QVERIFY(countColour(qRgb(131, 131, 131)) > 0);
+    QCOMPARE(countColour(qRgb(0, 0, 0)), 0);
+    b->show(); // the first resize redraws with the enabled look
+    QVERIFY(countColour(qRgb(0, 0, 0)) > 0);
+    QCOMPARE(countColour(qRgb(131, 131, 131)), 0);
+}
+
+void tst_VistaButton::picturesClamp_data() {
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("-5") << -5 << 1;
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("2") << 2 << 2;
+    QTest::newRow("3") << 3 << 2;
+    QTest::newRow("7") << 7 << 2;
+}
+
+void tst_VistaButton::picturesClamp() {
+    QFETCH(int, set);
+    QFETCH(int, expected);
+    VistaButton* b = makeButton(81, 25);
+    b->setPictures(qint16(set));
+    QCOMPARE(b->Pictures(), qint16(expected));
+}
+
+void tst_VistaButton::restoreWithoutEnabledOrBackColor() {
+    const PropertyBag bag = PropertyBag::fromText(QStringLiteral("caption = \"&Browse\"\n"
+                                                                 "forecolor = 0\n"
+                                                                 "nobackground = True\n"
+                                                                 "usemaskcolor = True\n"
+                                                                 "maskcolor = 65280\n"));
+    QVERIFY(!bag.isEmpty());
+    auto* b = new VistaButton(m_system, m_host.get(), QStringLiteral("cmdBrowse"), true);
+    b->setGeometry(20, 20, 81, 25);
+    b->ReadProperties(bag);
+    b->show();
+    QCOMPARE(b->Caption(), QStringLiteral("&Browse"));
+    QCOMPARE(b->Enabled(), false);
+    QCOMPARE(b->buttonState(), VistaButton::Disabled);
+    QCOMPARE(b->BackColor(), buttonFaceColor);
+    QCOMPARE(b->MaskColor(), OleColor(0x0000FF00));
+    QVERIFY(!(b->focusPolicy() & Qt::TabFocus)); // a disabled button leaves the tab order
+    // Drawn with the button-face colour of the system, resolved only when painting.
+    QCOMPARE(pixel(*b, 40, 0), QColor(240, 240, 240));
+
+    // A system colour stored as a signed or as a wide number reads back the same.
+    for (const QVariant& stored : {QVariant(int(0x8000000F)), QVariant(qlonglong(0x8000000F))}) {
+        PropertyBag withColour;
+        withColour.WriteProperty(QStringLiteral("backcolor"), stored);
+        VistaButton other(m_system, m_host.get(), QStringLiteral("x"), true);
+        other.ReadProperties(withColour);
+        QCOMPARE(other.BackColor(), buttonFaceColor);
+    }
+}
+
+void tst_VistaButton::restoreKeepsThreePicturesAndUsesPressedFrame() {
+    // Three 8x8 frames: red, blue, yellow.
+    QImage strip(24, 8, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 24; ++x)
+            strip.setPixelColor(x, y, x < 16 ? QColor(Qt::blue) : QColor(Qt::yellow));
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("Picture"), strip);
+    bag.WriteProperty(QStringLiteral("Pictures"), 3);
+    bag.WriteProperty(QStringLiteral("Enabled"), true);
+    bag.WriteProperty(QStringLiteral("UseMaskColor"), true);
+    bag.WriteProperty(QStringLiteral("MaskColor"), 0x00FF00);
+    auto* b = new VistaButton(m_system, m_host.get(), QStringLiteral("cmd"), true);
+    b->setGeometry(20, 20, 25, 33);
+    b->ReadProperties(bag);
+    b->show();
+    QCOMPARE(b->Pictures(), qint16(3));
+    const QPoint centre(12, 16);
+    QCOMPARE(pixel(*b, centre.x(), centre.y()), QColor(Qt::red));
+    bringTo(b, VistaButton::Pressed);
+    QCOMPARE(pixel(*b, centre.x(), centre.y()), QColor(Qt::yellow));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, centre);
+    m_mouseHeld = false;
+    b->setEnabled(false);
+    QCOMPARE(pixel(*b, centre.x(), centre.y()), QColor(Qt::blue));
+    b->setPictures(3);
+    QCOMPARE(b->Pictures(), qint16(2)); // the property itself never holds 3
+}
+
+void tst_VistaButton::saveWritesAllElevenEntriesAndRestoresThem() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("E&xit"));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(10, 20, 30));
+    b->setPicture(picture);
+    b->setForeColor(rgbColor(1, 2, 3));
+    b->setBackColor(buttonFaceColor);
+    b->setNoBackground(true);
+    b->setPictureOffset(1);
+
+    PropertyBag bag;
+    b->WriteProperties(bag);
+    const QStringList expected{
+        QStringLiteral("Caption"),   QStringLiteral("ForeColor"),    QStringLiteral("Font"),
+        QStringLiteral("Picture"),   QStringLiteral("Pictures"),     QStringLiteral("UseMaskColor"),
+        QStringLiteral("MaskColor"), QStringLiteral("Enabled"),      QStringLiteral("NoBackground"),
+        QStringLiteral("BackColor"), QStringLiteral("PictureOffset")};
+    QCOMPARE(bag.names(), expected);
+
+    // Through the text form and back into a new instance.
+    QString error;
+    const PropertyBag reread = PropertyBag::fromText(bag.toText(), QString(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    auto* copy = new VistaButton(m_system, m_host.get(), QStringLiteral("other"), true);
+    copy->setGeometry(20, 60, 81, 25);
+    copy->ReadProperties(reread);
+    copy->show();
+    QCOMPARE(copy->Caption(), b->Caption());
+    QCOMPARE(copy->ForeColor(), b->ForeColor());
+    QCOMPARE(copy->BackColor(), buttonFaceColor);
+    QCOMPARE(copy->NoBackground(), true);
+    QCOMPARE(copy->PictureOffset(), qint16(1));
+    QCOMPARE(copy->Pictures(), qint16(2));
+    QCOMPARE(copy->Enabled(), true);
+    QCOMPARE(copy->Font().family(), b->Font().family());
+    QCOMPARE(copy->image(), b->image());
+}
+
+void tst_VistaButton::tabStopFollowsEnabled_data() {
+    QTest::addColumn<bool>("userMode");
+    QTest::addColumn<bool>("tabStop");
+    QTest::addColumn<bool>("whileDisabled");
+    QTest::addColumn<bool>("afterEnabling");
+    QTest::newRow("run time, tab stop") << true << true << false << true;
+    QTest::newRow("run time, no tab stop") << true << false << false << false;
+    QTest::newRow("designer, tab stop") << false << true << true << true;
+}
+
+void tst_VistaButton::tabStopFollowsEnabled() {
+    QFETCH(bool, userMode);
+    QFETCH(bool, tabStop);
+    QFETCH(bool, whileDisabled);
+    QFETCH(bool, afterEnabling);
+    VistaButton b(m_system, m_host.get(), QStringLiteral("cmd"), userMode);
+    b.InitProperties();
+    b.setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    b.setEnabled(false);
+    QCOMPARE(bool(b.focusPolicy() & Qt::TabFocus), whileDisabled);
+    QVERIFY(b.focusPolicy() & Qt::ClickFocus);
+    b.setEnabled(true);
+    QCOMPARE(bool(b.focusPolicy() & Qt::TabFocus), afterEnabling);
+    QCOMPARE(b.buttonState(), VistaButton::Normal);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void tst_VistaButton::normalFaceRows_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<int>>("upper"); // grey levels of the rows from 2 to S-1
+    QTest::addColumn<QList<int>>("lower"); // and from S to H-3
+    // 16-bit interpolation, quotient cut toward zero, high byte.
+    QTest::newRow("81x25") << 25 << QList<int>{242, 241, 240, 239, 238, 238, 237, 236, 235}
+                           << QList<int>{221, 219, 218, 217, 216, 215, 214, 212, 211, 210, 209, 208};
+    QTest::newRow("81x33") << 33 << QList<int>{242, 241, 240, 240, 239, 239, 238, 238, 237, 237, 236, 236, 235}
+                           << QList<int>{221, 220, 219, 218, 217, 216, 215, 214,
+                                         214, 213, 212, 211, 210, 209, 208, 207};
+}
+
+void tst_VistaButton::normalFaceRows() {
+    QFETCH(int, height);
+    QFETCH(QList<int>, upper);
+    QFETCH(QList<int>, lower);
+    VistaButton* b = makeButton(81, height);
+    const int S = 2 + int(upper.size());
+    QCOMPARE(S + lower.size(), height - 2);
+    for (int i = 0; i < upper.size(); ++i)
+        for (int x : {3, 40, 77})
+            QCOMPARE(rgbText(pixel(*b, x, 2 + i)), rgbText(QColor(upper[i], upper[i], upper[i])));
+    for (int i = 0; i < lower.size(); ++i)
+        for (int x : {3, 40, 77})
+            QCOMPARE(rgbText(pixel(*b, x, S + i)), rgbText(QColor(lower[i], lower[i], lower[i])));
+    QCOMPARE(pixel(*b, 1, 0), QColor(144, 144, 144));
+    QCOMPARE(pixel(*b, 79, height - 1), QColor(134, 134, 134));
+    QCOMPARE(pixel(*b, 40, 0), QColor(112, 112, 112));
+    QCOMPARE(pixel(*b, 40, 1), QColor(252, 252, 252));
+    QCOMPARE(pixel(*b, 40, height - 2), QColor(243, 243, 243));
+    // Side strips: column 1 and W-2 alike, rows 3 to S-1 and S to H-4.
+    QCOMPARE(pixel(*b, 1, 4), QColor(250, 250, 250)); // row 3 holds a corner pixel; 251 - 1/8 cut gives 250
+    QCOMPARE(pixel(*b, 1, S), QColor(246, 246, 246));
+    for (int y = 0; y < height; ++y)
+        QCOMPARE(pixel(*b, 79, y), pixel(*b, 1, y));
+}
+
+void tst_VistaButton::gradientShapeIsTheSameInEveryState() {
+    // The Hot side strip's lower part, red 239 -> 233 over rows 11 to 21, in the Normal body's arithmetic.
+    VistaButton* b = makeButton(81, 25);
+    bringTo(b, VistaButton::Hot);
+    const QList<int> red{239, 238, 237, 237, 236, 236, 235, 235, 234, 234, 233};
+    for (int i = 0; i < red.size(); ++i)
+        QCOMPARE(pixel(*b, 1, 11 + i).red(), red[i]);
+    QCOMPARE(pixel(*b, 1, 22), QColor(edgeTable[18][VistaButton::Hot])); // H-3 belongs to the corner
+}
+
+void tst_VistaButton::edgeColorsInEveryState_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QPoint>("left");
+    QTest::addColumn<QColor>("expected");
+    const int H = 25;
+    // One pixel (and its mirror) of each entry; the bottom ones are counted from the last row.
+    const QList<QPoint> where{{40, 0},    {40, 1},    {1, 0},     {2, 0},     {0, 1},     {1, 1},     {2, 1},
+                              {0, 2},     {1, 2},     {2, 2},     {0, 3},     {1, 3},     {1, H - 1}, {2, H - 1},
+                              {0, H - 2}, {1, H - 2}, {2, H - 2}, {0, H - 3}, {1, H - 3}, {2, H - 3}, {40, H - 2}};
+    const char* names[] = {"Normal", "Hot", "Pressed", "Focused", "Disabled"};
+    for (int s = 0; s < 5; ++s)
+        for (int e = 0; e < 21; ++e)
+            QTest::addRow("%s %d", names[s], e) << s << e << where[e] << edgeTable[e][s];
+}
+
+void tst_VistaButton::edgeColorsInEveryState() {
+    QFETCH(int, state);
+    QFETCH(QPoint, left);
+    QFETCH(QColor, expected);
+    VistaButton* b = makeButton(81, 25);
+    bringTo(b, VistaButton::State(state));
+    QCOMPARE(rgbText(pixel(*b, left.x(), left.y())), rgbText(expected));
+    QCOMPARE(rgbText(pixel(*b, 80 - left.x(), left.y())), rgbText(expected));
+}
+
+void tst_VistaButton::faceTopColoursInEveryState_data() {
+    QTest::addColumn<int>("state");
+    const char* names[] = {"Normal", "Hot", "Pressed", "Focused", "Disabled"};
+    for (int s = 0; s < 5; ++s)
+        QTest::newRow(names[s]) << s;
+}
+
+void tst_VistaButton::faceTopColoursInEveryState() {
+    QFETCH(int, state);
+    VistaButton* b = makeButton(81, 25);
+    bringTo(b, VistaButton::State(state));
+    // The first row of a gradient carries its top colour exactly (S = 11); column 20 is clear of the accents.
+    QCOMPARE(rgbText(pixel(*b, 20, 11)), rgbText(faceTable[state][2]));
+    QCOMPARE(rgbText(pixel(*b, 1, 11)), rgbText(faceTable[state][6]));
+    for (int y = 0; y < 25; ++y)
+        QCOMPARE(pixel(*b, 79, y), pixel(*b, 1, y));
+    if (state == VistaButton::Focused) {
+        QCOMPARE(pixel(*b, 20, 2), QColor(166, 233, 251));
+        QCOMPARE(pixel(*b, 20, 22), QColor(132, 213, 239));
+        QCOMPARE(pixel(*b, 2, 3), QColor(165, 232, 251));
+        QCOMPARE(pixel(*b, 78, 11), QColor(146, 222, 245));
+        return;
+    }
+    QCOMPARE(rgbText(pixel(*b, 20, 2)), rgbText(faceTable[state][0]));
+    if (state == VistaButton::Pressed) {
+        QCOMPARE(pixel(*b, 4, 2), QColor(220, 237, 246));
+        QCOMPARE(pixel(*b, 76, 2), QColor(220, 237, 246));
+        QCOMPARE(pixel(*b, 4, 22), QColor(109, 181, 220));
+        QCOMPARE(pixel(*b, 2, 3), QColor(220, 237, 245));
+        QCOMPARE(pixel(*b, 78, 3), QColor(220, 237, 245));
+    }
+}
+
+void tst_VistaButton::noBackgroundLooks_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("fullFace");
+    QTest::newRow("Normal") << int(VistaButton::Normal) << false;
+    QTest::newRow("Hot") << int(VistaButton::Hot) << true;
+    QTest::newRow("Pressed") << int(VistaButton::Pressed) << true;
+    QTest::newRow("Focused") << int(VistaButton::Focused) << false;
+    QTest::newRow("Disabled") << int(VistaButton::Disabled) << false;
+}
+
+void tst_VistaButton::noBackgroundLooks() {
+    QFETCH(int, state);
+    QFETCH(bool, fullFace);
+    VistaButton* b = makeButton(81, 25);
+    b->setBackColor(rgbColor(10, 200, 30));
+    b->setNoBackground(true);
+    bringTo(b, VistaButton::State(state));
+    const QColor back(10, 200, 30);
+    for (QPoint p : {QPoint(40, 0), QPoint(1, 0), QPoint(40, 12), QPoint(1, 12), QPoint(79, 24)}) {
+        if (fullFace)
+            QVERIFY(pixel(*b, p.x(), p.y()) != back);
+        else
+            QCOMPARE(pixel(*b, p.x(), p.y()), back);
+    }
+}
+
+void tst_VistaButton::windowShapeLeavesOutCorners() {
+    VistaButton* b = makeButton(81, 25);
+    const QRegion shape = b->mask();
+    for (QPoint p : {QPoint(0, 0), QPoint(80, 0), QPoint(0, 24), QPoint(80, 24)})
+        QVERIFY(!shape.contains(p));
+    for (QPoint p : {QPoint(1, 0), QPoint(0, 1), QPoint(79, 24), QPoint(80, 23), QPoint(40, 12)})
+        QVERIFY(shape.contains(p));
+    b->resize(50, 20);
+    QVERIFY(!b->mask().contains(QPoint(49, 19)));
+    QVERIFY(b->mask().contains(QPoint(80 - 31, 18)));
+    QVERIFY(!b->mask().contains(QPoint(50, 10)));
+}
+
+namespace {
+// A 16x16 picture whose every pixel tells where it came from.
+QImage numberedPicture(int w = 16, int h = 16) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixelColor(x, y, QColor(10 * x, 10 * y, 200));
+    return img;
+}
+} // namespace
+
+void tst_VistaButton::pictureCentredWithHalvesToEven() {
+    VistaButton* b = makeButton(25, 33);
+    b->setPictures(1);
+    b->setPicture(numberedPicture());
+    // X = 4.5 gives column 4, Y = 8.5 gives row 8; the whole frame is copied.
+    QCOMPARE(pixel(*b, 4, 8), QColor(0, 0, 200));
+    QCOMPARE(pixel(*b, 19, 23), QColor(150, 150, 200));
+    QCOMPARE(pixel(*b, 12, 8), QColor(80, 0, 200));
+    QVERIFY(pixel(*b, 3, 8).blue() != 200);
+    QVERIFY(pixel(*b, 20, 23).blue() != 200);
+    QVERIFY(pixel(*b, 4, 7).blue() != 200);
+    QVERIFY(pixel(*b, 4, 24).blue() != 200);
+
+    // With two frames of 8 pixels, frame 0 only: X = (25 - 8) / 2 = 8.5 gives 8.
+    b->setPictures(2);
+    QCOMPARE(pixel(*b, 8, 8), QColor(0, 0, 200));
+    QCOMPARE(pixel(*b, 15, 8), QColor(70, 0, 200));
+    QVERIFY(pixel(*b, 16, 8).blue() != 200);
+}
+
+void tst_VistaButton::pictureOffsetShiftsOnlyWhilePressed() {
+    VistaButton* b = makeButton(26, 34);
+    b->setPictures(1);
+    b->setPicture(numberedPicture());
+    QCOMPARE(pixel(*b, 5, 9), QColor(0, 0, 200));
+    const QImage before = b->image();
+    b->setPictureOffset(1);
+    QCOMPARE(b->image(), before); // nothing changes until the next redraw
+    bringTo(b, VistaButton::Pressed);
+    QCOMPARE(pixel(*b, 6, 10), QColor(0, 0, 200));
+    QCOMPARE(pixel(*b, 21, 25), QColor(150, 150, 200));
+    QVERIFY(pixel(*b, 5, 9).blue() != 200);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center());
+    m_mouseHeld = false;
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QCOMPARE(pixel(*b, 5, 9), QColor(0, 0, 200));
+
+    // The offset is added before rounding: on the 25-wide button X = 4.5 + 1 = 5.5 gives column 6.
+    b->resize(25, 33);
+    bringTo(b, VistaButton::Pressed);
+    QCOMPARE(pixel(*b, 6, 9), QColor(0, 0, 200));
+    QCOMPARE(pixel(*b, 16, 9), QColor(100, 0, 200));
+}
+
+void tst_VistaButton::maskColourIsLeftOut() {
+    VistaButton* b = makeButton(25, 33);
+    QImage picture = numberedPicture();
+    picture.setPixelColor(5, 5, QColor(0, 255, 0));
+    b->setPictures(1);
+    b->setPicture(picture);
+    QVERIFY(pixel(*b, 9, 13) != QColor(0, 255, 0));
+    QCOMPARE(pixel(*b, 9, 13), pixel(*b, 3, 13)); // the face shows through
+    b->setUseMaskColor(false);
+    QCOMPARE(pixel(*b, 9, 13), QColor(0, 255, 0));
+    b->setUseMaskColor(true);
+    b->setMaskColor(rgbColor(0, 0, 200)); // now the picture's (0, 0) is the mask colour
+    QCOMPARE(pixel(*b, 9, 13), QColor(0, 255, 0));
+    QVERIFY(pixel(*b, 4, 8) != QColor(0, 0, 200));
+}
+
+void tst_VistaButton::disabledCaptionAndFrame() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("Exit"));
+    QFont f = b->Font();
+    f.setPointSize(14);
+    b->setFont(f);
+    b->setForeColor(rgbColor(255, 0, 0));
+    const auto count = [&](const QColor& c) {
+        int n = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 81; ++x)
+                n += pixel(*b, x, y) == c;
+        return n;
+    };
+    QVERIFY(count(QColor(255, 0, 0)) > 0);
+    b->setEnabled(false);
+    QCOMPARE(count(QColor(255, 0, 0)), 0);
+    QVERIFY(count(QColor(131, 131, 131)) > 0);
+
+    // Two frames: the second one while disabled.
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::blue);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixelColor(x, y, Qt::yellow);
+    b->setCaption(QString());
+    b->setPicture(strip);
+    QCOMPARE(pixel(*b, 40, 12), QColor(Qt::yellow));
+    b->setEnabled(true);
+    QCOMPARE(pixel(*b, 40, 12), QColor(Qt::blue));
+}
+
+void tst_VistaButton::captionMnemonicAndWrap() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("Exit"));
+    QFont f = b->Font();
+    f.setPointSize(12);
+    b->setFont(f);
+    const auto inkRows = [&]() {
+        QList<int> rows;
+        for (int y = 2; y < b->height() - 2; ++y)
+            for (int x = 2; x < b->width() - 2; ++x)
+                if (qGray(b->image().pixel(x, y)) < 100) {
+                    rows << y;
+                    break;
+                }
+        return rows;
+    };
+    const QList<int> plain = inkRows();
+    QVERIFY(!plain.isEmpty());
+    b->setCaption(QStringLiteral("E&xit"));
+    const QList<int> marked = inkRows();
+    QVERIFY2(marked.last() > plain.last(), "the underline sits below the letters"); // and the '&' is not shown
+    b->setCaption(QStringLiteral("&&"));
+    QVERIFY(!inkRows().isEmpty()); // a doubled ampersand shows one
+
+    // A caption wider than the button wraps onto further lines, centred.
+    b->resize(60, 70);
+    b->setCaption(QStringLiteral("Exit Exit Exit"));
+    const QList<int> wrapped = inkRows();
+    QVERIFY(wrapped.last() - wrapped.first() > 2 * QFontMetrics(f).ascent());
+}
+
+// ---- Input --------------------------------------------------------------------------------------
+
+void tst_VistaButton::mouseClickEventOrder() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("Go"));
+    Recorder r;
+    r.attach(b);
+    pointerTo(b, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QVERIFY(b->hoverTimerRunning());
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QVERIFY(b->isDown());
+    QVERIFY(b->hasFocus());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QVERIFY(!b->isDown());
+    QCOMPARE(r.log, (QStringList{QStringLiteral("MouseMove(0,0,40,12)"), QStringLiteral("MouseIn"),
+                                 QStringLiteral("MouseDown(1,0,40,12)"), QStringLiteral("MouseUp(1,0,40,12)"),
+                                 QStringLiteral("Click")}));
+}
+
+void tst_VistaButton::pressDragOutReleaseGivesNoClick() {
+    VistaButton* b = makeButton(81, 25);
+    Recorder r;
+    r.attach(b);
+    bringTo(b, VistaButton::Pressed);
+    // While held the widget keeps the mouse: moves outside still reach it.
+    QTest::mouseMove(b, QPoint(120, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QTest::mouseMove(b, QPoint(30, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QTest::mouseMove(b, QPoint(30, -8));
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(30, -8));
+    m_mouseHeld = false;
+    QCOMPARE(b->buttonState(), VistaButton::Focused); // the press gave it the focus
+    QVERIFY(!r.names().contains(QStringLiteral("Click")));
+    QCOMPARE(r.log.last(), QStringLiteral("MouseUp(1,0,30,-8)"));
+}
+
+void tst_VistaButton::handlerMovedPointDecidesInsideTest() {
+    VistaButton* b = makeButton(81, 25);
+    Recorder r;
+    r.attach(b);
+    connect(b, &VistaButton::MouseUp, b, [](qint16&, qint16&, float& x, float&) { x = -3; });
+    connect(b, &VistaButton::MouseMove, b, [](qint16&, qint16&, float&, float& y) { y = 100; });
+    pointerTo(b, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Hot); // the outside branch shows Hot as well
+    QVERIFY(!r.names().contains(QStringLiteral("MouseIn")));
+    QVERIFY(!b->hoverTimerRunning());
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Focused);    // released "outside"
+    QCOMPARE(r.names().last(), QStringLiteral("Click")); // the click is the widget's own, not moved
+}
+
+void tst_VistaButton::mouseOutOnceFromTimer() {
+    VistaButton* b = makeButton(81, 25);
+    Recorder r;
+    r.attach(b);
+    QSignalSpy out(b, &VistaButton::MouseOut);
+    for (int x = 5; x < 80; x += 15)
+        pointerTo(b, QPoint(x, 12));
+    QCOMPARE(r.names().count(QStringLiteral("MouseIn")), 5); // every move inside, not only the entry
+    QTimer* timer = b->findChild<QTimer*>(QStringLiteral("Hover"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 10);
+    pointerTo(b, QPoint(200, 12)); // onto the window, off the button
+    QCOMPARE(out.count(), 0);      // not from the move: from the timer
+    QTRY_COMPARE(out.count(), 1);
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QVERIFY(!b->findChild<QTimer*>(QStringLiteral("Hover")));
+    QTest::qWait(50);
+    QCOMPARE(out.count(), 1);
+    // A new entry starts a new timer.
+    pointerTo(b, QPoint(10, 10));
+    QVERIFY(b->hoverTimerRunning());
+}
+
+void tst_VistaButton::disabledUnderPointerStillGetsMouseOut() {
+    VistaButton* b = makeButton(81, 25);
+    QSignalSpy out(b, &VistaButton::MouseOut);
+    bringTo(b, VistaButton::Hot);
+    b->setEnabled(false);
+    QCOMPARE(b->buttonState(), VistaButton::Disabled);
+    pointerAway();
+    QTRY_COMPARE(out.count(), 1);
+    QCOMPARE(b->buttonState(), VistaButton::Disabled);
+    QVERIFY(!b->hoverTimerRunning());
+}
+
+void tst_VistaButton::focusWhileHotThenLeaving() {
+    VistaButton* b = makeButton(81, 25);
+    bringTo(b, VistaButton::Hot);
+    b->setFocus();
+    QVERIFY(b->hasFocus());
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    pointerAway();
+    QTRY_COMPARE(b->buttonState(), VistaButton::Focused);
+    // Losing the focus with the pointer elsewhere gives Normal.
+    auto* other = makeButton(81, 25);
+    other->move(20, 100);
+    other->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QVERIFY(!b->hasFocus());
+    QCOMPARE(other->buttonState(), VistaButton::Focused);
+}
+
+void tst_VistaButton::spaceKeyEventOrder() {
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    Recorder r;
+    r.attach(b);
+    QTest::keyPress(b, Qt::Key_Space);
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QTest::keyRelease(b, Qt::Key_Space);
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    QCOMPARE(r.log, (QStringList{QStringLiteral("MouseDown(0,0,0,0)"), QStringLiteral("KeyDown(32,0)"),
+                                 QStringLiteral("KeyPress(32)"), QStringLiteral("MouseUp(0,0,-1,0)"),
+                                 QStringLiteral("Click"), QStringLiteral("KeyUp(32,0)")}));
+    // Enter means nothing of its own.
+    r.log.clear();
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(r.names(), (QStringList{QStringLiteral("KeyDown"), QStringLiteral("KeyPress"), QStringLiteral("KeyUp")}));
+}
+
+void tst_VistaButton::spaceKeyWithPointerOverGivesHot() {
+    VistaButton* b = makeButton(81, 25);
+    bringTo(b, VistaButton::Hot);
+    b->setFocus();
+    Recorder r;
+    r.attach(b);
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(b->buttonState(), VistaButton::Hot);
+    QVERIFY(r.log.contains(QStringLiteral("MouseUp(0,0,0,0)")));
+}
+
+void tst_VistaButton::heldSpaceRepeatsItsPress() {
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    Recorder r;
+    r.attach(b);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(b, &down);
+    QApplication::sendEvent(b, &repeatUp);
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QApplication::sendEvent(b, &repeatDown);
+    QApplication::sendEvent(b, &up);
+    QCOMPARE(r.names().count(QStringLiteral("MouseDown")), 2);
+    QCOMPARE(r.names().count(QStringLiteral("Click")), 1);
+    QCOMPARE(r.names().count(QStringLiteral("MouseUp")), 1);
+}
+
+void tst_VistaButton::disabledButtonIgnoresInput() {
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    b->setEnabled(false);
+    Recorder r;
+    r.attach(b);
+    QTest::keyPress(b, Qt::Key_Space);
+    QTest::keyRelease(b, Qt::Key_Space);
+    QTest::keyClick(b, Qt::Key_A);
+    pointerTo(b, QPoint(40, 12));
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QCOMPARE(r.log, QStringList());
+    QCOMPARE(b->buttonState(), VistaButton::Disabled);
+    QVERIFY(!b->isDown());
+    QVERIFY(b->isEnabled()); // the widget still receives input
+}
+
+void tst_VistaButton::rightPressShowsPressedWithoutClick() {
+    VistaButton* b = makeButton(81, 25);
+    Recorder r;
+    r.attach(b);
+    QTest::mousePress(b, Qt::RightButton, {}, QPoint(40, 12));
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QTest::mouseRelease(b, Qt::RightButton, {}, QPoint(40, 12));
+    QCOMPARE(r.log, (QStringList{QStringLiteral("MouseDown(2,0,40,12)"), QStringLiteral("MouseUp(2,0,40,12)")}));
+}
+
+void tst_VistaButton::dropForwardsToTheContainer() {
+    VistaButton* b = makeButton(81, 25);
+    QMimeData data;
+    data.setText(QStringLiteral("hello"));
+    QStringList seen;
+    connect(b, &VistaButton::OLEDragOver, b,
+            [&](QMimeData*& d, qint32& effect, qint16&, qint16&, float& x, float&, qint16& state) {
+                seen << QStringLiteral("over %1 %2 %3 %4").arg(d->text()).arg(effect).arg(x).arg(state);
+                effect = 1; // copy
+            });
+    connect(b, &VistaButton::OLEDragDrop, b, [&](QMimeData*& d, qint32& effect, qint16&, qint16&, float& x, float& y) {
+        seen << QStringLiteral("drop %1 %2 %3,%4").arg(d->text()).arg(effect).arg(x).arg(y);
+    });
+    QDragEnterEvent enter(QPoint(10, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(12, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &drop);
+    QCOMPARE(seen, (QStringList{QStringLiteral("over hello 3 10 0"), QStringLiteral("drop hello 1 12,6")}));
+
+    // Disabled: nothing reaches the container and the drag is refused.
+    b->setEnabled(false);
+    seen.clear();
+    QDragEnterEvent again(QPoint(10, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &again);
+    QVERIFY(!again.isAccepted());
+    QVERIFY(seen.isEmpty());
+}
 
 QTEST_MAIN(tst_VistaButton)
 #include "tst_vistabutton.moc"
