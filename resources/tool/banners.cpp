@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
+#include <cmath>
 
 namespace resgen {
 
@@ -19,7 +20,9 @@ struct Banner {
     QColor accent;
     QString text;
     QStringList features;
-    qreal textRight; // right edge of the title row
+    QString footer;
+    QString badge;    // a tag on the icon, or empty
+    qreal titleRight; // right edge of the title row
     enum Icon { Disc, Hex } icon;
 };
 
@@ -99,65 +102,96 @@ QImage drawBanner(const Banner& b) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    const qreal left = 112;
-    const QRectF iconBox(24, 24, 68, 68);
+    const QFont titleFont = font(32, true);
+    const QFont editionFont = font(20, true, true);
+    const QFont textFont = font(15);
+    const QFont featureFont = font(13, true);
+    const QFont footerFont = font(12, false, true);
+    const QFontMetricsF tm(titleFont);
+    const qreal left = 116;
+    const qreal right = b.size.width() - 28;
+    const QRectF textArea(left, 0, right - left, 1000);
+    const qreal textHeight = QFontMetricsF(textFont).boundingRect(textArea, Qt::TextWordWrap, b.text).height();
+
+    // Lay the block out from its top, then centre it in the banner.
+    const qreal titleBaseline = tm.ascent();
+    const qreal ruleY = titleBaseline + 10;
+    const qreal textTop = ruleY + 12;
+    const qreal featuresTop = textTop + textHeight + 12;
+    const qreal footerTop = featuresTop + (b.features.isEmpty() ? 0 : 26);
+    const qreal blockHeight = footerTop + QFontMetricsF(footerFont).height();
+    const qreal top = std::floor((b.size.height() - 2 - blockHeight) / 2);
+    p.translate(0, top);
+
+    const QRectF iconBox(26, 4, 68, 68);
     // A soft round shadow under the icon.
-    QRadialGradient shade(QPointF(iconBox.center().x(), iconBox.bottom() + 4), iconBox.width() * 0.5);
-    shade.setColorAt(0.0, QColor(0, 0, 0, 50));
+    QRadialGradient shade(QPointF(iconBox.center().x(), iconBox.bottom() + 5), iconBox.width() * 0.5);
+    shade.setColorAt(0.0, QColor(0, 0, 0, 40));
     shade.setColorAt(1.0, QColor(0, 0, 0, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(shade);
-    p.drawEllipse(QPointF(iconBox.center().x(), iconBox.bottom() + 4), iconBox.width() * 0.5, 6);
+    p.drawEllipse(QPointF(iconBox.center().x(), iconBox.bottom() + 5), iconBox.width() * 0.45, 5);
     if (b.icon == Banner::Disc)
         drawDiscIcon(p, iconBox, b.accent);
     else
         drawHexIcon(p, iconBox, b.accent);
+    if (!b.badge.isEmpty()) {
+        // A small tag across the icon's lower edge.
+        const QFont badgeFont = font(11, true);
+        const qreal w = QFontMetricsF(badgeFont).horizontalAdvance(b.badge) + 12;
+        const QRectF tag(iconBox.center().x() - w / 2, iconBox.bottom() - 12, w, 16);
+        p.setPen(QPen(b.accent.darker(140), 1.0));
+        p.setBrush(b.accent);
+        p.drawRoundedRect(tag, 8, 8);
+        p.setFont(badgeFont);
+        p.setPen(Qt::white);
+        p.drawText(tag, Qt::AlignCenter, b.badge);
+    }
 
     // Title in the product's colour, the edition after it in the accent colour.
-    const QFont titleFont = font(30, true);
-    const QFontMetricsF tm(titleFont);
-    const qreal baseline = 50;
-    QLinearGradient titleFill(0, baseline - tm.ascent(), 0, baseline);
-    titleFill.setColorAt(0.0, b.titleColour.lighter(130));
+    QLinearGradient titleFill(0, titleBaseline - tm.ascent(), 0, titleBaseline);
+    titleFill.setColorAt(0.0, b.titleColour.lighter(135));
     titleFill.setColorAt(1.0, b.titleColour);
     QPainterPath title;
-    title.addText(left, baseline, titleFont, b.title);
+    title.addText(left, titleBaseline, titleFont, b.title);
     p.fillPath(title, titleFill);
-    qreal x = left + tm.horizontalAdvance(b.title) + 12;
+    const qreal editionLeft = left + tm.horizontalAdvance(b.title) + 12;
     if (!b.edition.isEmpty()) {
-        p.setFont(font(20, true, true));
+        p.setFont(editionFont);
         p.setPen(b.accent);
-        p.drawText(QPointF(x, baseline), b.edition);
+        p.drawText(QPointF(editionLeft, titleBaseline), b.edition);
     }
-    Q_ASSERT(x + QFontMetricsF(font(20, true, true)).horizontalAdvance(b.edition) < b.textRight);
+    Q_ASSERT(editionLeft + QFontMetricsF(editionFont).horizontalAdvance(b.edition) < b.titleRight);
 
     // An accent rule under the title that fades out to the right.
-    QLinearGradient rule(left, 0, b.textRight, 0);
+    QLinearGradient rule(left, 0, b.titleRight, 0);
     rule.setColorAt(0.0, b.accent);
     rule.setColorAt(1.0, QColor(b.accent.red(), b.accent.green(), b.accent.blue(), 0));
-    p.fillRect(QRectF(left, baseline + 10, b.textRight - left, 2), rule);
+    p.fillRect(QRectF(left, ruleY, b.titleRight - left, 2), rule);
 
     // The paragraph.
-    const QRectF textBox(left, baseline + 22, b.size.width() - left - 28, 80);
-    p.setFont(font(14));
+    p.setFont(textFont);
     p.setPen(QColor(52, 56, 64));
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
-    p.drawText(textBox, b.text, wrap);
-    const qreal textBottom =
-        baseline + 22 + QFontMetricsF(font(14)).boundingRect(textBox, Qt::TextWordWrap, b.text).height();
+    p.drawText(QRectF(left, textTop, right - left, textHeight + 2), b.text, wrap);
 
     // The feature list, each item with a small check mark.
-    p.setFont(font(13, true));
-    const QFontMetricsF fm(p.font());
-    x = left;
-    const qreal y = textBottom + 12;
+    p.setFont(featureFont);
+    const QFontMetricsF fm(featureFont);
+    qreal x = left;
     for (const QString& f : b.features) {
-        drawCheckMark(p, QRectF(x, y + 1, 15, 11), QColor(16, 56, 8), 1.0, false);
+        drawCheckMark(p, QRectF(x, featuresTop + 1, 15, 11), QColor(16, 56, 8), 1.0, false);
         p.setPen(b.titleColour.darker(115));
-        p.drawText(QPointF(x + 20, y + 11), f);
+        p.drawText(QPointF(x + 20, featuresTop + 11), f);
         x += 20 + fm.horizontalAdvance(f) + 26;
     }
+
+    // A quiet footer line.
+    p.setFont(footerFont);
+    p.setPen(QColor(128, 132, 140));
+    p.drawText(QPointF(left, footerTop + QFontMetricsF(footerFont).ascent()), b.footer);
+    p.resetTransform();
 
     // A light rule along the bottom separates the banners stacked in the window.
     QLinearGradient bottom(0, 0, b.size.width(), 0);
@@ -173,50 +207,60 @@ QImage drawBanner(const Banner& b) {
 } // namespace
 
 QImage bannerCleanerStd() {
-    return drawBanner({QSize(807, 230),
-                       QStringLiteral("Ferrow Cleaner"),
-                       QStringLiteral("Standard Edition"),
-                       QColor(20, 120, 60),
-                       QColor(230, 120, 20),
-                       QStringLiteral("Reclaim disk space and keep your computer tidy. Ferrow Cleaner finds temporary "
-                                      "files, stale caches, leftover installers and empty folders, shows you exactly "
-                                      "what it found and removes only what you choose. Scheduled cleaning, secure "
-                                      "erasing and a restore list for anything you change your mind about make it "
-                                      "the complete edition for home and office."),
-                       {QStringLiteral("Scheduled cleaning"), QStringLiteral("Secure erase"),
-                        QStringLiteral("Restore list"), QStringLiteral("Free updates")},
-                       640,
-                       Banner::Disc});
+    Banner b{
+        QSize(807, 230),
+        QStringLiteral("Ferrow Cleaner"),
+        QStringLiteral("Standard Edition"),
+        QColor(20, 120, 60),
+        QColor(230, 120, 20),
+        QStringLiteral("Reclaim disk space and keep your computer tidy. Ferrow Cleaner finds temporary files, stale "
+                       "caches, leftover installers and empty folders, shows you exactly what it found and removes "
+                       "only what you choose. Scheduled cleaning, secure erasing and a restore list for anything "
+                       "you change your mind about make it the complete edition for home and office."),
+        {QStringLiteral("Scheduled cleaning"), QStringLiteral("Secure erase"), QStringLiteral("Restore list"),
+         QStringLiteral("Free updates")},
+        QStringLiteral("For Windows XP and later  \u2022  30-day trial  \u2022  One licence for three computers"),
+        QString(),
+        640,
+        Banner::Disc};
+    return drawBanner(b);
 }
 
 QImage bannerCleanerFree() {
-    return drawBanner(
-        {QSize(796, 228),
-         QStringLiteral("Ferrow Cleaner"),
-         QStringLiteral("Free Edition"),
-         QColor(20, 120, 60),
-         QColor(40, 150, 210),
-         QStringLiteral("Everything you need to clear out temporary files and browser caches in one "
-                        "click. The free edition scans your drives, lists what can safely go and frees "
-                        "the space - no advertising, no time limit. Move up to the Standard Edition at "
-                        "any time for scheduled and secure cleaning."),
-         {QStringLiteral("One-click cleaning"), QStringLiteral("Safe by default"), QStringLiteral("Free for home use")},
-         768,
-         Banner::Disc});
+    Banner b{
+        QSize(796, 228),
+        QStringLiteral("Ferrow Cleaner"),
+        QStringLiteral("Free Edition"),
+        QColor(20, 120, 60),
+        QColor(40, 150, 210),
+        QStringLiteral("Everything you need to clear out temporary files and browser caches in one click. The free "
+                       "edition scans your drives, lists what can safely go and frees the space - no advertising, "
+                       "no time limit. Move up to the Standard Edition at any time for scheduled and secure "
+                       "cleaning."),
+        {QStringLiteral("One-click cleaning"), QStringLiteral("Safe by default"), QStringLiteral("Free for home use")},
+        QStringLiteral("For Windows XP and later  \u2022  Freeware for home use"),
+        QStringLiteral("FREE"),
+        768,
+        Banner::Disc};
+    return drawBanner(b);
 }
 
 QImage bannerHex() {
-    return drawBanner({QSize(796, 177),
-                       QStringLiteral("Brellis Hex Editor"),
-                       QString(),
-                       QColor(40, 60, 170),
-                       QColor(120, 70, 200),
-                       QStringLiteral("Open files of any size and edit them byte by byte. Side-by-side hexadecimal "
-                                      "and text views, searching for byte patterns, bookmarks and an MD5 checksum of "
-                                      "any selection make it a handy tool for developers and the curious alike."),
-                       {},
-                       768,
-                       Banner::Hex});
+    Banner b{
+        QSize(796, 177),
+        QStringLiteral("Brellis Hex Editor"),
+        QString(),
+        QColor(40, 60, 170),
+        QColor(120, 70, 200),
+        QStringLiteral("Open files of any size and edit them byte by byte. Side-by-side hexadecimal and text views, "
+                       "searching for byte patterns, bookmarks and an MD5 checksum of any selection make it a handy "
+                       "tool for developers and the curious alike."),
+        {QStringLiteral("Files of any size"), QStringLiteral("Pattern search"), QStringLiteral("Bookmarks")},
+        QStringLiteral("For Windows XP and later  \u2022  Freeware"),
+        QString(),
+        768,
+        Banner::Hex};
+    return drawBanner(b);
 }
 
 } // namespace resgen

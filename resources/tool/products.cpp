@@ -57,41 +57,75 @@ QImage softwareBox() {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+namespace {
+
+QVector<QRgb> vgaWithTransparent() {
+    QVector<QRgb> palette = vgaPalette();
+    palette << qRgba(0, 0, 0, 0);
+    return palette;
+}
+
+// The 16-pixel icon is drawn pixel by pixel: letters as in glyphs.cpp, '.' transparent.
+QImage helpIcon16() {
+    return imageFromRows({"....KKKKKKKK....", //
+                          "..KKWWWWWWWWKK..", //
+                          ".KWWWWBBBBWWWWK.", //
+                          ".KWWWBBWWBBWWSK.", //
+                          "KWWWWWWWWBBWWWSK", //
+                          "KWWWWWWWBBWWWWSK", //
+                          "KWWWWWWBBWWWWWSK", //
+                          "KWWWWWWBBWWWWWSK", //
+                          ".KWWWWWWWWWWWSK.", //
+                          ".KWWWWWBBWWWWSK.", //
+                          "..KKWWWBBWWSKK..", //
+                          "...KWWKKKKKKK...", //
+                          "...KWK..........", //
+                          "..KWK...........", //
+                          "..KK............", //
+                          "................"},
+                         vgaWithTransparent(), QStringLiteral("KRGONPTSDrxYBMAW."));
+}
+
+} // namespace
+
 QImage helpIcon(int size) {
-    // Drawn without antialiasing in palette colours, then stored with the VGA palette plus one
-    // transparent entry.
+    if (size == 16)
+        return helpIcon16();
+    // Larger sizes are drawn without antialiasing in palette colours, then stored with the VGA
+    // palette plus one transparent entry.
     QImage art(size, size, QImage::Format_ARGB32);
     art.fill(Qt::transparent);
     QPainter p(&art);
     const qreal s = size / 16.0;
     QPainterPath bubble;
-    bubble.addEllipse(QRectF(0.5 * s, 0.5 * s, 14.5 * s, 11.0 * s));
-    QPolygonF tail;
-    tail << QPointF(3.0 * s, 9.0 * s) << QPointF(1.5 * s, 15.0 * s) << QPointF(7.5 * s, 10.5 * s);
-    bubble.addPolygon(tail);
-    bubble.setFillRule(Qt::WindingFill);
-    bubble = bubble.simplified();
-    p.setPen(QPen(Qt::black, size >= 32 ? 2.0 : 1.0));
-    p.setBrush(Qt::white);
+    bubble.addEllipse(QRectF(0.5 * s, 0.5 * s, 14.8 * s, 11.2 * s));
+    QPainterPath tail;
+    tail.moveTo(3.4 * s, 9.6 * s);
+    tail.lineTo(1.2 * s, 15.2 * s);
+    tail.lineTo(7.0 * s, 11.0 * s);
+    tail.closeSubpath();
+    bubble = bubble.united(tail);
+    // A silver shade inside the lower right rim, then the outline.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(192, 192, 192));
     p.drawPath(bubble);
-    if (size >= 32) {
-        // A grey shading along the lower rim of the bubble.
-        p.setPen(QPen(QColor(128, 128, 128), 1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(2.5 * s, 1.2 * s, 11.8 * s, 9.6 * s), 200 * 16, 130 * 16);
-    }
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(0.6 * s, 0.6 * s, 13.9 * s, 10.4 * s));
+    p.drawPath(tail.translated(0.3 * s, -0.3 * s));
+    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(bubble);
     QFont f(sansFamily());
     f.setPixelSize(int(11 * s));
     f.setBold(true);
     f.setStyleStrategy(QFont::NoAntialias);
     p.setFont(f);
     p.setPen(QColor(0, 0, 255));
-    p.drawText(QRectF(0.5 * s, 0.3 * s, 14.5 * s, 11.0 * s), Qt::AlignCenter, QStringLiteral("?"));
+    p.drawText(QRectF(0.5 * s, 0.4 * s, 14.8 * s, 11.2 * s), Qt::AlignCenter, QStringLiteral("?"));
     p.end();
 
-    QVector<QRgb> palette = vgaPalette();
-    const int transparent = int(palette.size());
-    palette << qRgba(0, 0, 0, 0);
+    const QVector<QRgb> palette = vgaWithTransparent();
+    const int transparent = int(palette.size()) - 1;
     QImage img(size, size, QImage::Format_Indexed8);
     img.setColorTable(palette);
     for (int y = 0; y < size; ++y) {
