@@ -24,8 +24,13 @@ void ProductsInstance::show() {
     }
     if (!m_instance->isLoaded())
         m_instance->load();
+    if (m_instance->isVisible()) {
+        // Already shown: only brought forward, restored first if the user minimised it.
+        if (m_instance->isMinimized())
+            m_instance->setWindowState(m_instance->windowState() & ~Qt::WindowMinimized);
+        m_instance->raise();
+    }
     m_instance->show();
-    m_instance->raise();
     m_instance->activateWindow();
 }
 

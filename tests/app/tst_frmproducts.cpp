@@ -257,6 +257,13 @@ void tst_frmproducts::showTwiceGivesOneWindowAndOneLoad() {
         if (qobject_cast<frmProducts*>(top))
             ++productWindows;
     QCOMPARE(productWindows, 1);
+
+    // A minimised window is brought back, still without a second load.
+    first->showMinimized();
+    QTRY_VERIFY(first->isMinimized());
+    products.show();
+    QTRY_VERIFY(!first->isMinimized());
+    QCOMPARE(first->loadCount(), 1);
 }
 
 void tst_frmproducts::closeButtonGivesAFreshWindow() {
