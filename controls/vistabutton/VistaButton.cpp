@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -199,6 +201,36 @@ Qt::DropAction dropAction(qint32 effect) {
         return Qt::LinkAction;
     return Qt::IgnoreAction;
 }
+
+// Clipboard format numbers of the drag events for the common kinds of data; 0 for others.
+qint16 dataFormat(const QString& mime) {
+    if (mime == QLatin1String("text/plain"))
+        return 1;
+    if (mime.startsWith(QLatin1String("image/")))
+        return 8;
+    if (mime == QLatin1String("text/uri-list"))
+        return 15;
+    if (mime == QLatin1String("text/html"))
+        return -16639; // registered formats come out negative as 16-bit numbers
+    return 0;
+}
+
+// Data of a drag started here: a format declared with empty data is rendered by the container on demand.
+class SourceData final : public QMimeData {
+public:
+    std::function<void(QMimeData*&, qint16&)> render;
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType type) const override {
+        const QVariant stored = QMimeData::retrieveData(mime, QMetaType::fromType<QByteArray>());
+        if (render && stored.isValid() && stored.toByteArray().isEmpty()) {
+            QMimeData* self = const_cast<SourceData*>(this);
+            qint16 format = dataFormat(mime);
+            render(self, format);
+        }
+        return QMimeData::retrieveData(mime, type);
+    }
+};
 
 OleColor colorFromVariant(const QVariant& v) {
     // Stored as a signed 32-bit number (0x8000000F comes back negative) or as a wider one.
@@ -741,10 +773,7 @@ void VistaButton::keyReleaseEvent(QKeyEvent* event) {
         event->ignore();
 }
 
-void VistaButton::focusInEvent(QFocusEvent* event) {
-    // Focus within the window is what counts: coming back from another window changes nothing.
-    if (m_hasFocus && event->reason() == Qt::ActiveWindowFocusReason)
-        return;
+void VistaButton::focusInEvent(QFocusEvent*) {
     m_hasFocus = true;
     if (!IsMouseOver() && m_enabled && !m_isDown)
         SetState(Focused);
@@ -831,4 +860,43 @@ void VistaButton::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(action);
     event->accept();
+}
+
+void VistaButton::OLEDrag() {
+    if (!m_enabled)
+        return;
+    QPointer<VistaButton> self(this);
+    auto* source = new SourceData;
+    source->render = [self](QMimeData*& data, qint16& format) {
+        if (self && self->m_enabled)
+            emit self->OLESetData(data, format);
+    };
+    QMimeData* data = source;
+    qint32 allowed = 1 | 2; // copy or move
+    emit OLEStartDrag(data, allowed);
+    const Qt::DropActions actions =
+        Qt::DropActions(((allowed & 1) ? Qt::CopyAction : 0) | ((allowed & 2) ? Qt::MoveAction : 0) |
+                        ((allowed & 4) ? Qt::LinkAction : 0));
+    // The data object stays the button's own, whatever the handler did with the reference.
+    if (!self || actions == Qt::IgnoreAction) {
+        delete source;
+        return;
+    }
+    auto* drag = new QDrag(this); // owns the data from here on
+    drag->setMimeData(source);
+    connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+        if (!m_enabled)
+            return;
+        qint32 effect = effectCode(action);
+        bool defaultCursors = true;
+        emit OLEGiveFeedback(effect, defaultCursors);
+    });
+    const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
+    if (!self)
+        return; // the button went away during the drag
+    drag->deleteLater();
+    if (!m_enabled)
+        return;
+    qint32 effect = effectCode(result);
+    emit OLECompleteDrag(effect);
 }

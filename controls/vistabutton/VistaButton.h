@@ -60,6 +60,12 @@ public:
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
+    // Starts a drag from the button with the mouse, raising OLEStartDrag (the container fills the data and
+    // may narrow the allowed effects; none cancels), OLEGiveFeedback while the target's answer changes,
+    // OLESetData when a target asks for a format declared with empty data, and OLECompleteDrag with the
+    // effect of the drop. Nothing happens while the button is disabled.
+    void OLEDrag();
+
     // State, for the windows' tests and for painting checks.
     State buttonState() const { return State(m_buttonState); }
     bool isDown() const { return m_isDown; }

@@ -135,6 +135,8 @@ private slots:
     void disabledButtonIgnoresInput();
     void rightPressShowsPressedWithoutClick();
     void dropForwardsToTheContainer();
+    void dragFromTheButtonRaisesSourceEvents();
+    void anotherWindowLeavesTheFocusLook();
 
 private:
     VistaButton* makeButton(int w, int h, const QString& caption = QString());
@@ -881,6 +883,57 @@ void tst_VistaButton::dropForwardsToTheContainer() {
     QApplication::sendEvent(b, &again);
     QVERIFY(!again.isAccepted());
     QVERIFY(seen.isEmpty());
+}
+
+void tst_VistaButton::dragFromTheButtonRaisesSourceEvents() {
+    VistaButton* b = makeButton(81, 25);
+    QStringList seen;
+    connect(b, &VistaButton::OLEStartDrag, b, [&](QMimeData*& data, qint32& allowed) {
+        seen << QStringLiteral("start %1").arg(allowed);
+        data->setData(QStringLiteral("text/plain"), QByteArray()); // declared, rendered on demand
+        allowed = 1;
+        // A target asking for the text gets it from OLESetData.
+        seen << QStringLiteral("text %1").arg(data->text());
+    });
+    connect(b, &VistaButton::OLESetData, b, [&](QMimeData*& data, qint16& format) {
+        seen << QStringLiteral("set %1").arg(format);
+        data->setText(QStringLiteral("digest"));
+    });
+    connect(b, &VistaButton::OLECompleteDrag, b,
+            [&](qint32& effect) { seen << QStringLiteral("done %1").arg(effect); });
+    b->OLEDrag(); // nothing under the pointer takes it
+    QCOMPARE(seen, (QStringList{QStringLiteral("start 3"), QStringLiteral("set 1"), QStringLiteral("text digest"),
+                                QStringLiteral("done 0")}));
+
+    // Allowing no effect cancels the drag; a disabled button starts none.
+    seen.clear();
+    disconnect(b, &VistaButton::OLEStartDrag, nullptr, nullptr);
+    connect(b, &VistaButton::OLEStartDrag, b, [&](QMimeData*&, qint32& allowed) { allowed = 0; });
+    b->OLEDrag();
+    QVERIFY(seen.isEmpty());
+    b->setEnabled(false);
+    int starts = 0;
+    connect(b, &VistaButton::OLEStartDrag, b, [&](QMimeData*&, qint32&) { ++starts; });
+    b->OLEDrag();
+    QCOMPARE(starts, 0);
+}
+
+void tst_VistaButton::anotherWindowLeavesTheFocusLook() {
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    // The focus within the window stays with the button while another window is active.
+    QWidget other;
+    other.setGeometry(700, 500, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(b->hasFocus());
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    QVERIFY(b->hasFocus());
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
 }
 
 QTEST_MAIN(tst_VistaButton)
