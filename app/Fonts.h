@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+
+// The program's fonts. The windows are designed in "Segoe UI" and "Arial" at 96 dots per inch; where
+// those are missing the substitutes below stand in, and sizes are set in pixels so that the text fits
+// the controls whatever the display's dots per inch.
+namespace Fonts {
+
+inline constexpr const char* segoeSubstitute = "Open Sans";
+inline constexpr const char* arialSubstitute = "Liberation Sans";
+
+// Registers the substitutes with Qt's font matching; call once after the application object exists.
+void installSubstitutes();
+
+// A font of the design: family and size in points as designed, at 96 dots per inch.
+QFont designFont(const QString& family, double points, bool underline = false);
+
+} // namespace Fonts

@@ -1,0 +1,36 @@
+#include "TextBox.h"
+
+#include "SystemInfo.h"
+
+#include <QEvent>
+
+TextBox::TextBox(const SystemInfo& system, OleColor backColor, QWidget* parent)
+    : QLineEdit(parent), m_system(system), m_backColor(backColor) {
+    applyBackColor();
+}
+
+void TextBox::setBackColor(OleColor value) {
+    if (value == m_backColor)
+        return;
+    m_backColor = value;
+    applyBackColor();
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    // The desktop's colours changed: look the system colour up again.
+    if (!m_applying && event->type() == QEvent::PaletteChange && isSystemColor(m_backColor))
+        applyBackColor();
+    QLineEdit::changeEvent(event);
+}
+
+void TextBox::applyBackColor() {
+    m_applying = true;
+    QPalette pal = palette();
+    const QColor colour = toQColor(m_backColor, m_system);
+    // The same background whether the box is enabled, disabled or inactive; only the text greys.
+    pal.setColor(QPalette::Active, QPalette::Base, colour);
+    pal.setColor(QPalette::Inactive, QPalette::Base, colour);
+    pal.setColor(QPalette::Disabled, QPalette::Base, colour);
+    setPalette(pal);
+    m_applying = false;
+}

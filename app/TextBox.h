@@ -1,0 +1,28 @@
+#pragma once
+
+#include "OleColor.h"
+
+#include <QLineEdit>
+
+class SystemInfo;
+
+// A one-line text box whose back colour is stored as the window stores it (0x00BBGGRR or a system
+// colour); a system colour is looked up only when the box is drawn, so a theme change shows at once.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TextBox(const SystemInfo& system, OleColor backColor, QWidget* parent = nullptr);
+
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor value);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyBackColor();
+
+    const SystemInfo& m_system;
+    OleColor m_backColor;
+    bool m_applying = false;
+};

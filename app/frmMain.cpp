@@ -1,0 +1,574 @@
+#include "frmMain.h"
+
+#include "BusyIndicator.h"
+#include "ErrorReporter.h"
+#include "Fonts.h"
+#include "LinkAddresses.h"
+#include "LinkLabel.h"
+#include "OpenFileDialog.h"
+#include "PictureBox.h"
+#include "PropertyBag.h"
+#include "ProportionalResizer.h"
+#include "Settings.h"
+#include "Shape.h"
+#include "SocialShare.h"
+#include "SystemInfo.h"
+#include "TextBox.h"
+#include "UrlOpener.h"
+#include "VistaButton.h"
+#include "basMD5.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+// Window places and sizes are designed in twips; 15 twips make a pixel at 96 dots per inch.
+constexpr int px(int twips) {
+    return twips / 15;
+}
+constexpr QRect twipRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+constexpr const char* fileFilter = "All Files [*.*]|*.*";
+constexpr OleColor white = 0x00FFFFFF;
+constexpr OleColor buttonText = systemColorFlag + 18u;
+constexpr int digestBlockSize = 1024;
+
+// Runs one action of a handler whose actions are each guarded: a failure skips only that action. A
+// cancelled digest is not a failure of the action; it ends the whole handler.
+template <typename Action> void guarded(Action&& action) {
+    try {
+        action();
+    } catch (const DigestCancelled&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void setTextColor(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    w->setPalette(pal);
+}
+
+// A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour,
+                  const QRect& design, bool sizedToText) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    setTextColor(label, colour);
+    label->setGeometry(design);
+    if (sizedToText)
+        label->resize(label->sizeHint());
+    return label;
+}
+
+} // namespace
+
+// Shows the busy indicator while at least one command is computing a digest; a command's scope ends
+// however the command ends (done, failed or cancelled), so the indicator never stays up behind it.
+class frmMain::BusyScope {
+public:
+    explicit BusyScope(frmMain* form) : m_form(form) {
+        ++m_form->m_busyCount;
+        if (m_form->AniGif2)
+            m_form->AniGif2->setVisible(true);
+    }
+    ~BusyScope() { end(); }
+    void end() {
+        if (!m_form)
+            return;
+        if (--m_form->m_busyCount == 0 && m_form->AniGif2)
+            m_form->AniGif2->setVisible(false);
+        m_form = nullptr;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<frmMain> m_form;
+};
+
+frmMain::frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
+                 std::function<void()> showProducts, const QString& commandLine, QWidget* parent)
+    : QWidget(parent), m_services(services), m_hashService(hashService), m_errors(errors),
+      m_showProducts(std::move(showProducts)), m_commandLine(commandLine) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QLatin1String(caption));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128})
+        icon.addFile(QStringLiteral(":/pictures/icon%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    setFont(Fonts::designFont(QStringLiteral("Segoe UI"), 9.75));
+    setMouseTracking(true);
+    resize(designClientSize);
+
+    buildControls();
+    buildButtons();
+    buildLinkLabels();
+    setTabOrder();
+
+    // The resizer records every control's design place now; nothing moves until the size changes.
+    ActiveResize = new ProportionalResizer(this, designClientSize);
+}
+
+frmMain::~frmMain() {
+    invalidateTickets();
+}
+
+void frmMain::buildControls() {
+    const SystemInfo& system = *m_services.system;
+    const QFont font12 = Fonts::designFont(QStringLiteral("Segoe UI"), 12);
+    const QColor labelColour = toQColor(buttonText, system);
+
+    Picture1 =
+        new PictureBox(QImage(QStringLiteral(":/pictures/background.png")), toQColor(white), QSize(1024, 768), this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, 1024, 768);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    connect(Picture1, &PictureBox::mouseMoved, this, [this] { applyHover(MainHoverTarget::Background); });
+
+    auto textBox = [&](const char* name, OleColor back, const QRect& design) {
+        auto* box = new TextBox(system, back, Picture1);
+        box->setObjectName(QLatin1String(name));
+        box->setFont(font12);
+        box->setGeometry(design);
+        return box;
+    };
+    constexpr OleColor windowColor = systemColorFlag + 5u;
+
+    lblFile = makeLabel(Picture1, "lblFile", QStringLiteral("File:"), font12, labelColour,
+                        twipRect(120, 2760, 405, 315), true);
+    txtMD5File = textBox("txtMD5File", windowColor, twipRect(1320, 2760, 8655, 495));
+    lblFMD5 = makeLabel(Picture1, "lblFMD5", QStringLiteral("MD5:"), font12, labelColour, twipRect(120, 3360, 555, 315),
+                        true);
+    txtVerify = textBox("txtVerify", neutralColor, twipRect(1320, 3360, 8655, 495));
+    txtVerify->setReadOnly(true);
+    lblCFile = makeLabel(Picture1, "lblCFile", QStringLiteral("File:"), font12, labelColour,
+                         twipRect(120, 3960, 405, 315), true);
+    txtComparePath = textBox("txtComparePath", windowColor, twipRect(1320, 3960, 8655, 495));
+    lblCMD5 = makeLabel(Picture1, "lblCMD5", QStringLiteral("MD5:"), font12, labelColour,
+                        twipRect(120, 4680, 1215, 495), false);
+    txtCompareFile = textBox("txtCompareFile", neutralColor, twipRect(1320, 4560, 8655, 495));
+    txtCompareFile->setReadOnly(true);
+    lblClipboard = makeLabel(Picture1, "lblClipboard", QStringLiteral("Clipboard:"), font12, labelColour,
+                             twipRect(120, 5280, 1215, 495), false);
+    txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
+    connect(txtClipboard, &QLineEdit::textChanged, this, [this] { txtClipboard_Change(); });
+
+    AniGif2 = new BusyIndicator(Picture1);
+    AniGif2->setObjectName(QStringLiteral("AniGif2"));
+    AniGif2->setGeometry(twipRect(10680, 5160, 615, 495));
+
+    Shape1 = new Shape(system, matchColor, Picture1);
+    Shape1->setObjectName(QStringLiteral("Shape(1)"));
+    Shape1->setGeometry(twipRect(1320, 5760, 195, 195));
+    lblMatch = makeLabel(Picture1, "lblMatch", QStringLiteral("- Files Match"), font(), labelColour,
+                         twipRect(1560, 5730, 1110, 255), true);
+    Shape0 = new Shape(system, mismatchColor, Picture1);
+    Shape0->setObjectName(QStringLiteral("Shape(0)"));
+    Shape0->setGeometry(twipRect(2760, 5760, 195, 195));
+    lblNoMatch = makeLabel(Picture1, "lblNoMatch", QStringLiteral("- Files don't match"), font(), labelColour,
+                           twipRect(3000, 5730, 1605, 255), true);
+
+    chkUppercase = new QCheckBox(QStringLiteral("Show results in upper case."), Picture1);
+    chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
+    chkUppercase->setGeometry(twipRect(7200, 5730, 2775, 255));
+    chkUppercase->setToolTip(QStringLiteral("Show the MD5 results in upper case."));
+    chkUppercase->setAutoFillBackground(true);
+    {
+        QPalette pal = chkUppercase->palette();
+        pal.setColor(QPalette::Window, toQColor(white));
+        pal.setColor(QPalette::WindowText, labelColour);
+        chkUppercase->setPalette(pal);
+    }
+    // The check box's Click also answers a change made by the program, as a click would.
+    connect(chkUppercase, &QCheckBox::toggled, this, [this] { chkUppercase_Click(); });
+
+    lblCopyright =
+        makeLabel(Picture1, "lblCopyright", QStringLiteral("Copyright \u00A9 2013 Brellis LLC. All rights reserved."),
+                  Fonts::designFont(QStringLiteral("Segoe UI"), 8.25), toQColor(0x00000000),
+                  twipRect(120, 6600, 3420, 195), true);
+
+    lblTitle = makeLabel(Picture1, "lblTitle", QStringLiteral("Ferrow-MD5 Check Utility - Freeware"), font12,
+                         toQColor(0x00FFFF80), twipRect(4110, 240, 3435, 315), true);
+    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void frmMain::buildButtons() {
+    const SystemInfo& system = *m_services.system;
+    // Each button is restored from its stored record, as the window designer saved it.
+    auto button = [&](QWidget* parent, const char* name, const char* record, const QRect& design) {
+        auto* b = new VistaButton(system, parent, QLatin1String(name));
+        b->setObjectName(QLatin1String(name));
+        QString error;
+        const PropertyBag bag =
+            PropertyBag::fromFile(QStringLiteral(":/forms/frmMain/%1.txt").arg(QLatin1String(record)), &error);
+        b->ReadProperties(bag);
+        b->setGeometry(design);
+        return b;
+    };
+    cmdBrowse = button(Picture1, "cmdBrowse", "cmdBrowse", twipRect(10080, 2760, 1215, 495));
+    cbCopy1 = button(Picture1, "cbCopy(1)", "cbCopy1", twipRect(10080, 3360, 375, 495));
+    cmdCompare = button(Picture1, "cmdCompare", "cmdCompare", twipRect(10080, 3960, 1215, 495));
+    cbPaste = button(Picture1, "cbPaste", "cbPaste", twipRect(10080, 5160, 375, 495));
+    cmdClear = button(Picture1, "cmdClear", "cmdClear", twipRect(8760, 6360, 1215, 375));
+    cmdExit = button(Picture1, "cmdExit", "cmdExit", twipRect(10080, 6360, 1215, 375));
+    // These two lie on the window itself, above the background picture box.
+    cbCopy2 = button(this, "cbCopy2", "cbCopy2", twipRect(10080, 4560, 375, 495));
+
+    ShareSettings share;
+    share.twitterHost = QLatin1String(Settings::twitterHost);
+    share.facebookHost = QLatin1String(Settings::facebookHost);
+    share.googleHost = QLatin1String(Settings::googleHost);
+    share.linkedinHost = QLatin1String(Settings::linkedinHost);
+    share.pinterestHost = QLatin1String(Settings::pinterestHost);
+    share.defaultUrlToShare = QLatin1String(Settings::defaultUrlToShare);
+    share.defaultPhotoUrl = QLatin1String(Settings::defaultPhotoUrl);
+    socialShare = new SocialShare(*m_services.urlOpener, share, this);
+    socialShare->setObjectName(QStringLiteral("SocialShare"));
+    socialShare->InitProperties(); // the window stores no settings for it: it runs on its defaults
+    socialShare->setGeometry(twipRect(3960, 6240, 4695, 615));
+    cbCopy2->raise();
+    socialShare->raise();
+
+    connect(cmdBrowse, &VistaButton::Click, this, &frmMain::cmdBrowse_Click);
+    connect(cmdCompare, &VistaButton::Click, this, &frmMain::cmdCompare_Click);
+    connect(cmdClear, &VistaButton::Click, this, &frmMain::cmdClear_Click);
+    connect(cmdExit, &VistaButton::Click, this, &frmMain::cmdExit_Click);
+    connect(cbCopy1, &VistaButton::Click, this, [this] { cbCopy_Click(1); });
+    connect(cbCopy2, &VistaButton::Click, this, &frmMain::cbCopy2_Click);
+    connect(cbPaste, &VistaButton::Click, this, &frmMain::cbPaste_Click);
+}
+
+void frmMain::buildLinkLabels() {
+    const QFont linkFont = Fonts::designFont(QStringLiteral("Segoe UI"), 9.75, true);
+    auto link = [&](const char* name, const QString& text, OleColor colour, const QRect& design, const QString& toolTip,
+                    MainHoverTarget target) {
+        auto* label = new LinkLabel(Picture1);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(linkFont);
+        label->setText(text);
+        label->setTextFormat(Qt::PlainText);
+        setTextColor(label, toQColor(colour));
+        label->setToolTip(toolTip);
+        label->setGeometry(design);
+        label->fitToText();
+        connect(label, &LinkLabel::mouseMoved, this, [this, target] { applyHover(target); });
+        return label;
+    };
+    lblWebsite = link("lblWebsite", QLatin1String(Settings::makerHost), 0x00FFFF00, twipRect(1920, 240, 1515, 255),
+                      QStringLiteral("Visit Harbik homepage."), MainHoverTarget::Website);
+    lblProducts = link("lblProducts", QStringLiteral("Products"), 0x00FFFF80, twipRect(9000, 240, 765, 255),
+                       QStringLiteral("See other products that Brellis produces."), MainHoverTarget::Products);
+    lblDonate = link("lblDonate", QStringLiteral("Donate"), 0x00FFFF80, twipRect(9960, 240, 630, 255),
+                     QStringLiteral("Donate for further development"), MainHoverTarget::Donate);
+    lblHelp = link("lblHelp", QStringLiteral("Help"), 0x00FFFF80, twipRect(10800, 240, 405, 255),
+                   QStringLiteral("Get help for Ferrow-MD5"), MainHoverTarget::Help);
+
+    connect(lblWebsite, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::website()); });
+    connect(lblDonate, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::donation()); });
+    connect(lblHelp, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::help()); });
+    connect(lblProducts, &LinkLabel::clicked, this, [this] {
+        if (m_showProducts)
+            m_showProducts();
+    });
+}
+
+void frmMain::setTabOrder() {
+    // The buttons from the bottom right upwards, then the fields from the bottom up, then the two
+    // controls on the window itself. Labels, shapes and disabled fields take no focus and are passed over.
+    const QList<QWidget*> order{Picture1,  cmdExit,      cmdClear, cbPaste,      cmdCompare,     cbCopy1,
+                                cmdBrowse, txtClipboard, AniGif2,  chkUppercase, txtCompareFile, txtComparePath,
+                                txtVerify, txtMD5File,   cbCopy2,  socialShare};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+// ---- start-up ----
+
+void frmMain::attachShadow() {
+    // The drop shadow is attached here once the shadow control is part of the program.
+}
+
+void frmMain::releaseShadow() {
+    // Releases the drop shadow attached by attachShadow.
+}
+
+void frmMain::Form_Load() {
+    try {
+        // 1. The drop shadow.
+        guarded([&] { attachShadow(); });
+        // 2, 3. Compare waits for a first digest; the path fields only show paths.
+        guarded([&] { cmdCompare->setEnabled(false); });
+        guarded([&] { txtMD5File->setEnabled(false); });
+        guarded([&] { txtComparePath->setEnabled(false); });
+        // 4. The busy animation, on the white of the window's body, hidden until a digest runs.
+        guarded([&] { AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")); });
+        guarded([&] {
+            AniGif2->setAutoFillBackground(true);
+            QPalette pal = AniGif2->palette();
+            pal.setColor(QPalette::Window, toQColor(white));
+            AniGif2->setPalette(pal);
+        });
+        guarded([&] { AniGif2->setVisible(false); });
+        // 5. The clipboard's text goes into the check field.
+        guarded([&] {
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            txtClipboard->setText(clipboard ? clipboard->text() : QString());
+        });
+        // 6. Show the window centred, with the background taking the focus, and let it paint.
+        guarded([&] {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->availableGeometry();
+                move(area.center() - QPoint(width() / 2, height() / 2));
+            }
+        });
+        guarded([&] { Picture1->setFocus(); });
+        guarded([&] { show(); });
+        guarded([&] {
+            if (m_services.yieldNow)
+                m_services.yieldNow();
+        });
+        // 7. No command line: nothing more to do.
+        if (m_commandLine.isEmpty() || m_unloaded)
+            return;
+        // 8. Digest the command line's file. A failing digest leaves txtVerify empty and is not reported.
+        const Ticket ticket = newTicket(FirstFile);
+        BusyScope busy(this);
+        guarded([&] { yieldOnce(ticket); });
+        guarded([&] { txtMD5File->setText(m_commandLine); });
+        guarded([&] { txtVerify->setText(digestOf(m_commandLine, ticket).toLower()); });
+        if (!isCurrent(ticket))
+            throw DigestCancelled{};
+        // 9. Check the clipboard's text against it.
+        guarded([&] {
+            if (!txtClipboard->text().isEmpty())
+                txtClipboard->setBackColor(
+                    txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor : mismatchColor);
+        });
+        // 10. Compare is possible now; the indicator goes.
+        guarded([&] { cmdCompare->setEnabled(true); });
+        busy.end();
+        guarded([&] { yieldOnce(ticket); });
+    } catch (const DigestCancelled&) {
+        // Cleared, superseded or closed meanwhile: the start-up digest leaves no trace.
+    }
+}
+
+// ---- digests ----
+
+frmMain::Ticket frmMain::newTicket(Slot slot) {
+    return Ticket{slot, ++m_tickets[slot]};
+}
+
+bool frmMain::isCurrent(const Ticket& ticket) const {
+    return !m_unloaded && m_tickets[ticket.slot] == ticket.id;
+}
+
+void frmMain::invalidateTickets() {
+    ++m_tickets[FirstFile];
+    ++m_tickets[SecondFile];
+}
+
+void frmMain::yieldOnce(const Ticket& ticket) {
+    const QPointer<frmMain> self(this);
+    if (m_services.yieldNow)
+        m_services.yieldNow();
+    if (!self || !self->isCurrent(ticket))
+        throw DigestCancelled{};
+}
+
+std::function<void()> frmMain::blockYield(const Ticket& ticket) {
+    const QPointer<frmMain> self(this);
+    const std::function<void()> yield = m_services.yield;
+    return [self, yield, ticket] {
+        if (yield)
+            yield();
+        if (!self || !self->isCurrent(ticket))
+            throw DigestCancelled{};
+    };
+}
+
+QString frmMain::digestOf(const QString& path, const Ticket& ticket) {
+    const std::string digest = basMD5::GetFileMD5HashCode(QFile::encodeName(path).toStdString(), digestBlockSize,
+                                                          m_hashService, blockYield(ticket));
+    // A digest that finished while it was being superseded still belongs to the old command.
+    if (!isCurrent(ticket))
+        throw DigestCancelled{};
+    return QString::fromLatin1(digest);
+}
+
+QString frmMain::shownCase(const QString& digest) const {
+    return chkUppercase->isChecked() ? digest.toUpper() : digest.toLower();
+}
+
+void frmMain::reportError(int number, const QString& source, const QString& description) {
+    m_errors.showError(this, number, source, description);
+}
+
+// ---- commands ----
+
+void frmMain::cmdBrowse_Click() {
+    // A Browse supersedes any digest of the first file still running.
+    const Ticket ticket = newTicket(FirstFile);
+    QString path;
+    txtVerify->clear();
+    if (m_services.fileDialog)
+        path = m_services.fileDialog->showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
+    if (!isCurrent(ticket))
+        return; // the window was closed, cleared or browsed again while the dialog was open
+    if (path.isEmpty()) {
+        if (m_services.yieldNow)
+            m_services.yieldNow();
+        return;
+    }
+    try {
+        BusyScope busy(this);
+        yieldOnce(ticket);
+        txtMD5File->setText(path);
+        yieldOnce(ticket);
+        try {
+            txtVerify->setText(shownCase(digestOf(path, ticket)));
+        } catch (const Md5Error& e) {
+            busy.end();
+            if (isCurrent(ticket))
+                reportError(e.number(), QString::fromStdString(e.source()), QString::fromStdString(e.description()));
+            return;
+        }
+        if (!txtClipboard->text().isEmpty())
+            txtClipboard->setBackColor(txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor
+                                                                                                     : mismatchColor);
+        cmdCompare->setEnabled(true);
+        busy.end();
+        yieldOnce(ticket);
+    } catch (const DigestCancelled&) {
+    }
+}
+
+void frmMain::cmdCompare_Click() {
+    const Ticket ticket = newTicket(SecondFile);
+    txtComparePath->clear();
+    txtCompareFile->clear();
+    QString path;
+    if (m_services.fileDialog)
+        path = m_services.fileDialog->showOpen(this, QStringLiteral("Open File to verify"), QLatin1String(fileFilter));
+    if (!isCurrent(ticket))
+        return;
+    try {
+        BusyScope busy(this);
+        yieldOnce(ticket);
+        txtComparePath->setText(path);
+        yieldOnce(ticket);
+        if (!path.isEmpty()) {
+            QString digest;
+            try {
+                digest = shownCase(digestOf(path, ticket));
+            } catch (const Md5Error& e) {
+                busy.end();
+                if (isCurrent(ticket))
+                    reportError(e.number(), QString::fromStdString(e.source()),
+                                QString::fromStdString(e.description()));
+                return;
+            }
+            txtCompareFile->setText(digest);
+            txtCompareFile->setBackColor(digest.toUpper() == txtVerify->text().toUpper() ? matchColor : mismatchColor);
+        }
+        busy.end();
+        yieldOnce(ticket);
+    } catch (const DigestCancelled&) {
+    }
+}
+
+void frmMain::cmdClear_Click() {
+    // Running digests of either file stop and write nothing.
+    invalidateTickets();
+    txtMD5File->clear();
+    txtVerify->clear();
+    txtClipboard->clear();
+    cmdCompare->setEnabled(false);
+    txtComparePath->clear();
+    txtCompareFile->clear();
+    txtVerify->setBackColor(neutralColor);
+    txtCompareFile->setBackColor(neutralColor);
+    txtClipboard->setBackColor(neutralColor);
+}
+
+void frmMain::cmdExit_Click() {
+    releaseShadow();
+    close();
+    // The window object itself stays until the program ends: a handler of it may still be running
+    // below this one, and it stops at its next yield now that the window is closed.
+}
+
+void frmMain::cbCopy_Click(int) {
+    QGuiApplication::clipboard()->setText(txtVerify->text());
+}
+
+void frmMain::cbCopy2_Click() {
+    QGuiApplication::clipboard()->setText(txtCompareFile->text());
+}
+
+void frmMain::cbPaste_Click() {
+    txtClipboard->setText(QGuiApplication::clipboard()->text());
+}
+
+void frmMain::chkUppercase_Click() {
+    const bool upper = chkUppercase->isChecked();
+    for (TextBox* box : {txtVerify, txtCompareFile, txtClipboard})
+        guarded([&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
+}
+
+void frmMain::txtClipboard_Change() {
+    if (txtVerify->text().isEmpty())
+        return;
+    txtClipboard->setBackColor(txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor
+                                                                                             : mismatchColor);
+}
+
+// ---- window ----
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    m_unloaded = true;
+    invalidateTickets();
+    QWidget::closeEvent(event);
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event) {
+    if (!childAt(event->position().toPoint()))
+        applyHover(MainHoverTarget::Window);
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmMain::applyHover(MainHoverTarget target) {
+    const auto weights = mainHoverRule(target);
+    if (!weights)
+        return;
+    const std::array<LinkLabel*, 4> labels{lblWebsite, lblProducts, lblDonate, lblHelp};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setBold((*weights)[i]);
+}
+
+void frmMain::openAddress(const QString& address) {
+    // A link that cannot be opened does nothing visible; the user may click again.
+    try {
+        if (m_services.urlOpener)
+            m_services.urlOpener->openUrl(address);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,69 @@
+#include "ErrorReporter.h"
+#include "EventLoopYield.h"
+#include "Fonts.h"
+#include "OpenFileDialog.h"
+#include "OpenSslHashService.h"
+#include "ProductsInstance.h"
+#include "Services.h"
+#include "SystemInfo.h"
+#include "UrlOpener.h"
+#include "frmMain.h"
+#include "frmProducts.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+// The command line is one path: the program's arguments joined with single blanks, quotation marks
+// and all. It is taken before Qt sees the arguments, so a file named like one of Qt's own options
+// ("-style", "-platform", ...) is still a path.
+QString commandLineText(int argc, char** argv) {
+    QByteArray text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += ' ';
+        text += argv[i];
+    }
+    return QFile::decodeName(text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString commandLine = commandLineText(argc, argv);
+
+    // Qt gets the program's name only; its options still work through the environment (QT_QPA_PLATFORM...).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Ferrow-MD5"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+    QApplication::setOrganizationName(QStringLiteral("Brellis LLC"));
+    Fonts::installSubstitutes();
+
+    EventLoopYield eventLoopYield;
+    DesktopUrlOpener urlOpener;
+    QtOpenFileDialog fileDialog;
+    QtSystemInfo system;
+    OpenSslHashService hashService;
+    MessageBoxErrorReporter errors;
+
+    Services services;
+    services.urlOpener = &urlOpener;
+    services.fileDialog = &fileDialog;
+    services.system = &system;
+    services.yield = [&eventLoopYield] { eventLoopYield(); };
+    services.yieldNow = [&eventLoopYield] { eventLoopYield.now(); };
+
+    ProductsInstance products(services);
+    // The program ends when its last window is gone; the main window object lives until then.
+    frmMain form(
+        services, hashService, errors, [&products] { products.show(); }, commandLine);
+    // The load handler runs inside the event loop, so closing the window during the start-up digest
+    // ends the program like any other close.
+    QTimer::singleShot(0, &form, &frmMain::Form_Load);
+    return app.exec();
+}

@@ -1,0 +1,795 @@
+#include "BusyIndicator.h"
+#include "ErrorReporter.h"
+#include "Fonts.h"
+#include "LinkAddresses.h"
+#include "LinkLabel.h"
+#include "OpenFileDialog.h"
+#include "OpenSslHashService.h"
+#include "Services.h"
+#include "Settings.h"
+#include "SystemInfo.h"
+#include "TestRegistry.h"
+#include "TextBox.h"
+#include "UrlOpener.h"
+#include "VistaButton.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QQueue>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class ScriptedFileDialog final : public OpenFileDialog {
+public:
+    QString showOpen(QWidget*, const QString& title, const QString& filter) override {
+        titles << title;
+        filters << filter;
+        if (onShow)
+            onShow();
+        return answers.isEmpty() ? QString() : answers.dequeue();
+    }
+    QQueue<QString> answers;
+    QStringList titles;
+    QStringList filters;
+    std::function<void()> onShow;
+};
+
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const QString& address) override {
+        opened << address;
+        if (throws)
+            throw std::runtime_error("no browser");
+        return !fails;
+    }
+    QStringList opened;
+    bool fails = false;
+    bool throws = false;
+};
+
+class RecordingErrorReporter final : public ErrorReporter {
+public:
+    struct Shown {
+        int number;
+        QString source;
+        QString description;
+    };
+    void showError(QWidget*, int number, const QString& source, const QString& description) override {
+        shown.append({number, source, description});
+    }
+    QList<Shown> shown;
+};
+
+QString md5Of(const QByteArray& data) {
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+} // namespace
+
+class tst_frmmain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void looks();
+    void tabOrder();
+    void resizing();
+
+    void startup_data();
+    void startup();
+    void startupIsNotSplit();
+
+    void browse();
+    void browseCancelled();
+    void compare_data();
+    void compare();
+    void compareCancelled();
+    void typingInCheckField();
+    void pasteEmptyClipboard();
+    void caseSwitchKeepsColours();
+    void clearAndCopyEmpty();
+    void copyButtons();
+    void errorIsShownAndProgramGoesOn_data();
+    void errorIsShownAndProgramGoesOn();
+
+    void closeDuringDigest();
+    void clearDuringDigest();
+    void clearDuringStartupDigest();
+    void browseDuringBrowse();
+    void compareDuringCompare();
+    void exitClosesWindow();
+
+    void linkHover();
+    void linkClicks();
+
+private:
+    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString());
+    template <typename T = QWidget> T* child(const char* name) const {
+        T* w = m_form->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    TextBox* box(const char* name) const { return child<TextBox>(name); }
+    void click(const char* name) { QTest::mouseClick(child<VistaButton>(name), Qt::LeftButton); }
+    QString writeFile(const QString& name, const QByteArray& data);
+
+    QTemporaryDir m_dir;
+    QString m_fileA, m_fileB, m_bigFile;
+    QByteArray m_dataA, m_dataB;
+
+    FixedSystemInfo m_system;
+    RecordingUrlOpener m_opener;
+    ScriptedFileDialog m_dialog;
+    RecordingErrorReporter m_errors;
+    OpenSslHashService m_hash;
+    int m_yields = 0;
+    std::function<void(int)> m_onYield; // called with the yield count, to drive events mid-digest
+    int m_productsShown = 0;
+    std::unique_ptr<frmMain> m_form;
+};
+
+void tst_frmmain::initTestCase() {
+    Fonts::installSubstitutes();
+    QVERIFY(m_dir.isValid());
+    m_dataA = QByteArray("The quick brown fox jumps over the lazy dog");
+    m_dataB = QByteArray("Another file, another digest.\n");
+    m_fileA = writeFile(QStringLiteral("a file.txt"), m_dataA);
+    m_fileB = writeFile(QStringLiteral("b.bin"), m_dataB);
+    // 64 blocks: long enough to act in the middle of its digest.
+    m_bigFile = writeFile(QStringLiteral("big.bin"), QByteArray(64 * 1024, 'x'));
+}
+
+QString tst_frmmain::writeFile(const QString& name, const QByteArray& data) {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        qFatal("cannot write fixture");
+    return path;
+}
+
+void tst_frmmain::init() {
+    m_dialog = ScriptedFileDialog();
+    m_opener = RecordingUrlOpener();
+    m_errors.shown.clear();
+    m_yields = 0;
+    m_onYield = nullptr;
+    m_productsShown = 0;
+    QGuiApplication::clipboard()->clear();
+}
+
+void tst_frmmain::cleanup() {
+    m_form.reset();
+}
+
+std::unique_ptr<frmMain> tst_frmmain::makeForm(const QString& commandLine) {
+    Services services;
+    services.urlOpener = &m_opener;
+    services.fileDialog = &m_dialog;
+    services.system = &m_system;
+    services.yield = [this] {
+        ++m_yields;
+        if (m_onYield)
+            m_onYield(m_yields);
+    };
+    services.yieldNow = services.yield;
+    return std::make_unique<frmMain>(
+        services, m_hash, m_errors, [this] { ++m_productsShown; }, commandLine);
+}
+
+// ---- layout and look ----
+
+void tst_frmmain::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // pixels: design twips / 15
+    QTest::newRow("Picture1") << "Picture1" << QRect(0, 0, 1024, 768);
+    QTest::newRow("txtMD5File") << "txtMD5File" << QRect(88, 184, 577, 33);
+    QTest::newRow("cmdBrowse") << "cmdBrowse" << QRect(672, 184, 81, 33);
+    QTest::newRow("txtVerify") << "txtVerify" << QRect(88, 224, 577, 33);
+    QTest::newRow("cbCopy(1)") << "cbCopy(1)" << QRect(672, 224, 25, 33);
+    QTest::newRow("txtComparePath") << "txtComparePath" << QRect(88, 264, 577, 33);
+    QTest::newRow("cmdCompare") << "cmdCompare" << QRect(672, 264, 81, 33);
+    QTest::newRow("lblCMD5 (fixed size)") << "lblCMD5" << QRect(8, 312, 81, 33);
+    QTest::newRow("txtCompareFile") << "txtCompareFile" << QRect(88, 304, 577, 33);
+    QTest::newRow("lblClipboard (fixed size)") << "lblClipboard" << QRect(8, 352, 81, 33);
+    QTest::newRow("txtClipboard") << "txtClipboard" << QRect(88, 344, 577, 33);
+    QTest::newRow("cbPaste") << "cbPaste" << QRect(672, 344, 25, 33);
+    QTest::newRow("AniGif2") << "AniGif2" << QRect(712, 344, 41, 33);
+    QTest::newRow("Shape(1)") << "Shape(1)" << QRect(88, 384, 13, 13);
+    QTest::newRow("Shape(0)") << "Shape(0)" << QRect(184, 384, 13, 13);
+    QTest::newRow("chkUppercase") << "chkUppercase" << QRect(480, 382, 185, 17);
+    QTest::newRow("cmdClear") << "cmdClear" << QRect(584, 424, 81, 25);
+    QTest::newRow("cmdExit") << "cmdExit" << QRect(672, 424, 81, 25);
+    QTest::newRow("cbCopy2") << "cbCopy2" << QRect(672, 304, 25, 33);
+    QTest::newRow("SocialShare") << "SocialShare" << QRect(264, 416, 313, 41);
+}
+
+void tst_frmmain::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    m_form = makeForm();
+    m_form->Form_Load();
+    QWidget* w = m_form->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), geometry);
+}
+
+void tst_frmmain::looks() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Ferrow-MD5 Check Utility  v1.0.7"));
+    QCOMPARE(m_form->size(), QSize(764, 461));
+    QVERIFY(!m_form->windowIcon().isNull());
+
+    // Labels sized to their text keep their place; a bold link label grows to the right.
+    for (const char* name : {"lblFile", "lblFMD5", "lblCFile", "lblMatch", "lblNoMatch", "lblCopyright", "lblTitle"}) {
+        auto* l = child<QLabel>(name);
+        QCOMPARE(l->size(), l->sizeHint());
+    }
+    QCOMPARE(child<QLabel>("lblFile")->pos(), QPoint(8, 184));
+    QCOMPARE(child<QLabel>("lblMatch")->pos(), QPoint(104, 382));
+    QCOMPARE(child<QLabel>("lblNoMatch")->pos(), QPoint(200, 382));
+    QCOMPARE(child<QLabel>("lblTitle")->text(), QStringLiteral("Ferrow-MD5 Check Utility - Freeware"));
+    QCOMPARE(child<QLabel>("lblWebsite")->text(), QLatin1String(Settings::makerHost));
+    QCOMPARE(child<QLabel>("lblWebsite")->pos(), QPoint(128, 16));
+    QCOMPARE(child<QLabel>("lblHelp")->pos(), QPoint(720, 16));
+    QCOMPARE(child<QLabel>("lblHelp")->toolTip(), QStringLiteral("Get help for Ferrow-MD5"));
+    QCOMPARE(child<QCheckBox>("chkUppercase")->toolTip(), QStringLiteral("Show the MD5 results in upper case."));
+    QVERIFY(!child<QCheckBox>("chkUppercase")->isChecked());
+
+    // Fonts: the designed families through their substitutes, at 96 dots per inch.
+    const QFont field = box("txtVerify")->font();
+    QCOMPARE(field.pixelSize(), 16);
+    QCOMPARE(QFontInfo(field).family(), QStringLiteral("Open Sans"));
+    QCOMPARE(child<QLabel>("lblCopyright")->font().pixelSize(), 11);
+    QVERIFY(child<QLabel>("lblHelp")->font().underline());
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+
+    // Colours as stored; the design colour of the three fields is the button face.
+    QCOMPARE(box("txtVerify")->BackColor(), frmMain::neutralColor);
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
+    QCOMPARE(box("txtVerify")->palette().color(QPalette::Base), QColor(240, 240, 240));
+    QVERIFY(box("txtVerify")->isReadOnly());
+    QVERIFY(box("txtCompareFile")->isReadOnly());
+    QVERIFY(!box("txtClipboard")->isReadOnly());
+    QVERIFY(!box("txtMD5File")->isEnabled());
+    QVERIFY(!box("txtComparePath")->isEnabled());
+
+    // The buttons come from their stored records.
+    QCOMPARE(child<VistaButton>("cmdBrowse")->Caption(), QStringLiteral("&Browse"));
+    QCOMPARE(child<VistaButton>("cmdCompare")->Caption(), QStringLiteral("C&ompare"));
+    QCOMPARE(child<VistaButton>("cmdExit")->Caption(), QStringLiteral("E&xit"));
+    QCOMPARE(child<VistaButton>("cmdClear")->Pictures(), qint16(2));
+    QCOMPARE(child<VistaButton>("cbPaste")->Pictures(), qint16(1));
+    QCOMPARE(child<VistaButton>("cbCopy2")->Font().family(), QStringLiteral("Segoe UI"));
+    QCOMPARE(child<VistaButton>("cbCopy(1)")->MaskColor(), OleColor(0x0000FF00));
+    QVERIFY(!child<VistaButton>("cbCopy(1)")->Picture().isNull());
+    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+
+    // The two controls on the window itself lie above the background.
+    QWidget* picture = child<QWidget>("Picture1");
+    for (const char* name : {"cbCopy2", "SocialShare"}) {
+        QWidget* w = child<QWidget>(name);
+        QCOMPARE(w->parentWidget(), m_form.get());
+        QCOMPARE(m_form->childAt(w->geometry().center()),
+                 w->childAt(w->rect().center()) ? w->childAt(w->rect().center()) : w);
+        QVERIFY(m_form->children().indexOf(w) > m_form->children().indexOf(picture));
+    }
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::tabOrder() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Picture1"));
+    // Compare is disabled, the path fields too: all three are passed over.
+    const QStringList expected{"cmdExit",      "cmdClear",     "cbPaste",        "cbCopy(1)", "cmdBrowse",
+                               "txtClipboard", "chkUppercase", "txtCompareFile", "txtVerify", "cbCopy2"};
+    QStringList seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(seen, expected);
+}
+
+void tst_frmmain::resizing() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    QWidget* field = box("txtClipboard");
+    QWidget* picture = child<QWidget>("Picture1");
+    QCOMPARE(field->geometry(), QRect(88, 344, 577, 33)); // nothing moved at first show
+    m_form->resize(764 * 2, 461 * 2);
+    QTRY_COMPARE(field->geometry(), QRect(176, 688, 1154, 66));
+    QCOMPARE(picture->size(), QSize(2048, 1536));
+    QCOMPARE(child<QWidget>("cbCopy2")->geometry(), QRect(1344, 608, 50, 66));
+    m_form->resize(764, 461);
+    QTRY_COMPARE(field->geometry(), QRect(88, 344, 577, 33));
+}
+
+// ---- start-up ----
+
+void tst_frmmain::startup_data() {
+    QTest::addColumn<QString>("commandLine"); // "A" stands for the fixture file's path
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("verify");
+    QTest::addColumn<OleColor>("clipboardColor");
+    QTest::addColumn<bool>("compareEnabled");
+
+    const QString digest = md5Of(QByteArray("The quick brown fox jumps over the lazy dog"));
+    QTest::newRow("no command line") << ""
+                                     << "some text"
+                                     << "" << frmMain::neutralColor << false;
+    QTest::newRow("digest in capitals") << "A" << digest.toUpper() << digest << frmMain::matchColor << true;
+    QTest::newRow("digest and a line break") << "A" << digest.toUpper() + "\n"
+                                             << digest << frmMain::mismatchColor << true;
+    QTest::newRow("digest and a blank") << "A" << digest + " " << digest << frmMain::mismatchColor << true;
+    QTest::newRow("other text") << "A"
+                                << "nope" << digest << frmMain::mismatchColor << true;
+    QTest::newRow("empty clipboard") << "A"
+                                     << "" << digest << frmMain::neutralColor << true;
+    QTest::newRow("no such file") << "/no/such/file"
+                                  << "text"
+                                  << "" << frmMain::mismatchColor << true;
+    QTest::newRow("quoted path") << "\"A\"" << digest << "" << frmMain::mismatchColor << true;
+}
+
+void tst_frmmain::startup() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, verify);
+    QFETCH(OleColor, clipboardColor);
+    QFETCH(bool, compareEnabled);
+    commandLine.replace(QLatin1String("A"), m_fileA);
+    if (!clipboard.isEmpty())
+        QGuiApplication::clipboard()->setText(clipboard);
+
+    m_form = makeForm(commandLine);
+    m_form->Form_Load();
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(box("txtMD5File")->text(), commandLine);
+    QCOMPARE(box("txtVerify")->text(), verify);
+    QCOMPARE(box("txtClipboard")->text(), clipboard);
+    QCOMPARE(box("txtClipboard")->BackColor(), clipboardColor);
+    QCOMPARE(child<VistaButton>("cmdCompare")->Enabled(), compareEnabled);
+    QVERIFY(!box("txtMD5File")->isEnabled());
+    QVERIFY(!box("txtComparePath")->isEnabled());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+    QCOMPARE(m_form->busyCount(), 0);
+    QVERIFY(m_errors.shown.isEmpty()); // a failing start-up digest is not reported
+}
+
+void tst_frmmain::startupIsNotSplit() {
+    // A path with blanks is one path.
+    QVERIFY(m_fileA.contains(QLatin1Char(' ')));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+}
+
+// ---- commands ----
+
+void tst_frmmain::browse() {
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA).toUpper());
+    m_form = makeForm();
+    m_form->Form_Load();
+    child<QCheckBox>("chkUppercase")->setChecked(true);
+    m_dialog.answers << m_fileA;
+    // The busy indicator is up while the digest runs.
+    bool busySeen = false;
+    m_onYield = [&](int) { busySeen = busySeen || child<BusyIndicator>("AniGif2")->isVisible(); };
+    click("cmdBrowse");
+    QCOMPARE(m_dialog.titles, QStringList{QStringLiteral("Open File")});
+    QCOMPARE(m_dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
+    QCOMPARE(box("txtMD5File")->text(), m_fileA);
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA).toUpper());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(busySeen);
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+
+    // Lower case when unchecked; the second file's fields are left alone.
+    child<QCheckBox>("chkUppercase")->setChecked(false);
+    m_dialog.answers << m_fileB;
+    click("cmdBrowse");
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataB));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+}
+
+void tst_frmmain::browseCancelled() {
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    const int yields = m_yields;
+    click("cmdBrowse"); // the dialog answers nothing
+    QCOMPARE(box("txtVerify")->text(), QString());
+    QCOMPARE(box("txtMD5File")->text(), m_fileA);
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QVERIFY(m_yields - yields <= 1); // nothing digested
+}
+
+void tst_frmmain::compare_data() {
+    QTest::addColumn<bool>("firstDigest");
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<OleColor>("color");
+    QTest::newRow("the file itself") << true << true << frmMain::matchColor;
+    QTest::newRow("another file") << true << false << frmMain::mismatchColor;
+    QTest::newRow("empty first digest") << false << true << frmMain::mismatchColor;
+}
+
+void tst_frmmain::compare() {
+    QFETCH(bool, firstDigest);
+    QFETCH(bool, sameFile);
+    QFETCH(OleColor, color);
+    // Without a first digest: a start-up digest that failed, which still enables Compare.
+    m_form = makeForm(firstDigest ? m_fileA : QStringLiteral("/no/such/file"));
+    m_form->Form_Load();
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
+    const QString second = sameFile ? m_fileA : m_fileB;
+    m_dialog.answers << second;
+    click("cmdCompare");
+    QCOMPARE(m_dialog.titles, QStringList{QStringLiteral("Open File to verify")});
+    QCOMPARE(m_dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
+    QCOMPARE(box("txtComparePath")->text(), second);
+    QCOMPARE(box("txtCompareFile")->text(), md5Of(sameFile ? m_dataA : m_dataB));
+    QCOMPARE(box("txtCompareFile")->BackColor(), color);
+    QCOMPARE(box("txtVerify")->BackColor(), frmMain::neutralColor); // never coloured
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::compareCancelled() {
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    m_dialog.answers << m_fileB;
+    click("cmdCompare");
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor);
+    const int yields = m_yields;
+    click("cmdCompare"); // cancelled
+    QCOMPARE(box("txtComparePath")->text(), QString());
+    QCOMPARE(box("txtCompareFile")->text(), QString());
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor); // colour unchanged
+    QVERIFY(m_yields - yields <= 3);                                      // only the command's own yields
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::typingInCheckField() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    TextBox* check = box("txtClipboard");
+    // No first digest: typing changes no colour.
+    QTest::keyClicks(check, QStringLiteral("abc"));
+    QCOMPARE(check->BackColor(), frmMain::neutralColor);
+
+    m_dialog.answers << m_fileA;
+    click("cmdBrowse");
+    QCOMPARE(check->BackColor(), frmMain::mismatchColor);
+    check->clear();
+    const QString digest = md5Of(m_dataA).toUpper();
+    QTest::keyClicks(check, digest.left(31));
+    QCOMPARE(check->BackColor(), frmMain::mismatchColor);
+    QTest::keyClicks(check, digest.right(1));
+    QCOMPARE(check->BackColor(), frmMain::matchColor); // every change is checked, capitals or not
+    QTest::keyClick(check, Qt::Key_Space);
+    QCOMPARE(check->BackColor(), frmMain::mismatchColor); // nothing is trimmed
+    QTest::keyClick(check, Qt::Key_Backspace);
+    QCOMPARE(check->BackColor(), frmMain::matchColor);
+}
+
+void tst_frmmain::pasteEmptyClipboard() {
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QGuiApplication::clipboard()->clear();
+    click("cbPaste");
+    QCOMPARE(box("txtClipboard")->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA).toUpper());
+    click("cbPaste");
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+}
+
+void tst_frmmain::caseSwitchKeepsColours() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("My Text ") + md5Of(m_dataA));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    m_dialog.answers << m_fileA;
+    click("cmdCompare");
+    box("txtClipboard")->setText(md5Of(m_dataA));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
+
+    auto* upper = child<QCheckBox>("chkUppercase");
+    QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
+    QVERIFY(upper->isChecked());
+    for (const char* name : {"txtVerify", "txtCompareFile", "txtClipboard"})
+        QCOMPARE(box(name)->text(), md5Of(m_dataA).toUpper());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
+
+    // The user's own text is converted too.
+    box("txtClipboard")->setText(QStringLiteral("Mixed Text"));
+    QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
+    QVERIFY(!upper->isChecked());
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtClipboard")->text(), QStringLiteral("mixed text"));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+}
+
+void tst_frmmain::clearAndCopyEmpty() {
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    m_dialog.answers << m_fileB;
+    click("cmdCompare");
+    child<QCheckBox>("chkUppercase")->setChecked(true);
+    click("cmdClear");
+    for (const char* name : {"txtMD5File", "txtVerify", "txtComparePath", "txtCompareFile", "txtClipboard"})
+        QCOMPARE(box(name)->text(), QString());
+    for (const char* name : {"txtVerify", "txtCompareFile", "txtClipboard"})
+        QCOMPARE(box(name)->BackColor(), frmMain::neutralColor);
+    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(child<QCheckBox>("chkUppercase")->isChecked());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something"));
+    click("cbCopy(1)");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+}
+
+void tst_frmmain::copyButtons() {
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    child<QCheckBox>("chkUppercase")->setChecked(true);
+    m_dialog.answers << m_fileB;
+    click("cmdCompare");
+    click("cbCopy(1)");
+    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_dataA).toUpper()); // as shown
+    click("cbCopy2");
+    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_dataB).toUpper());
+}
+
+void tst_frmmain::errorIsShownAndProgramGoesOn_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("browse a missing file") << "cmdBrowse"
+                                           << "/no/such/file";
+    QTest::newRow("browse a folder") << "cmdBrowse"
+                                     << "DIR";
+    QTest::newRow("compare a missing file") << "cmdCompare"
+                                            << "/no/such/file";
+}
+
+void tst_frmmain::errorIsShownAndProgramGoesOn() {
+    QFETCH(QString, command);
+    QFETCH(QString, path);
+    if (path == QLatin1String("DIR"))
+        path = m_dir.path();
+    const bool browse = command == QLatin1String("cmdBrowse");
+    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+    m_form = makeForm(browse ? QString() : m_fileA);
+    m_form->Form_Load();
+    if (!browse) {
+        m_dialog.answers << m_fileB;
+        click("cmdCompare"); // gives the second digest a colour
+    }
+    const OleColor compareColour = box("txtCompareFile")->BackColor();
+    const OleColor checkColour = box("txtClipboard")->BackColor();
+    m_dialog.answers << path;
+    click(browse ? "cmdBrowse" : "cmdCompare");
+
+    QCOMPARE(m_errors.shown.size(), 1);
+    const auto& e = m_errors.shown.first();
+    QVERIFY(e.number != 0);
+    QCOMPARE(e.source, QStringLiteral("basMD5 - GetFileMD5HashCode"));
+    QVERIFY(!e.description.isEmpty());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+    QCOMPARE(m_form->busyCount(), 0);
+    if (browse) {
+        // The steps before the failure took effect, the later ones did not.
+        QCOMPARE(box("txtMD5File")->text(), path);
+        QCOMPARE(box("txtVerify")->text(), QString());
+        QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+        QCOMPARE(box("txtClipboard")->BackColor(), checkColour);
+    } else {
+        QCOMPARE(box("txtComparePath")->text(), path);
+        QCOMPARE(box("txtCompareFile")->text(), QString());
+        QCOMPARE(box("txtCompareFile")->BackColor(), compareColour);
+    }
+    // The program goes on: the next command works.
+    m_dialog.answers << m_fileA;
+    click("cmdBrowse");
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
+    QCOMPARE(m_errors.shown.size(), 1);
+}
+
+// ---- events in the middle of a digest ----
+
+void tst_frmmain::closeDuringDigest() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    m_dialog.answers << m_bigFile;
+    bool wasBusy = false;
+    m_onYield = [&](int n) {
+        if (n == 20) {
+            wasBusy = child<BusyIndicator>("AniGif2")->isVisible();
+            m_form->close();
+        }
+    };
+    const int before = m_yields;
+    click("cmdBrowse");
+    QVERIFY(wasBusy);
+    QVERIFY(m_form->isUnloaded());
+    QVERIFY(m_yields - before < 30); // the digest stopped at once
+    QCOMPARE(box("txtVerify")->text(), QString());
+    QVERIFY(m_errors.shown.isEmpty());
+    QCOMPARE(m_form->busyCount(), 0);
+}
+
+void tst_frmmain::clearDuringDigest() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+    m_form = makeForm();
+    m_form->Form_Load();
+    m_dialog.answers << m_bigFile;
+    m_onYield = [&](int n) {
+        if (n == 20)
+            click("cmdClear");
+    };
+    click("cmdBrowse");
+    // Nothing stale after Clear: no path, no digest, no colour, Compare disabled.
+    for (const char* name : {"txtMD5File", "txtVerify", "txtClipboard"})
+        QCOMPARE(box(name)->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
+    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+    QVERIFY(m_errors.shown.isEmpty());
+
+    // The same for the second file.
+    m_dialog.answers << m_fileA;
+    m_onYield = nullptr;
+    click("cmdBrowse");
+    m_dialog.answers << m_bigFile;
+    const int start = m_yields;
+    m_onYield = [&](int n) {
+        if (n == start + 20)
+            click("cmdClear");
+    };
+    click("cmdCompare");
+    QCOMPARE(box("txtComparePath")->text(), QString());
+    QCOMPARE(box("txtCompareFile")->text(), QString());
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor);
+}
+
+void tst_frmmain::clearDuringStartupDigest() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+    m_form = makeForm(m_bigFile);
+    m_onYield = [&](int n) {
+        if (n == 20)
+            click("cmdClear");
+    };
+    m_form->Form_Load();
+    QCOMPARE(box("txtMD5File")->text(), QString());
+    QCOMPARE(box("txtVerify")->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
+    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::browseDuringBrowse() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    m_dialog.answers << m_bigFile;
+    m_onYield = [&](int n) {
+        if (n == 20) {
+            m_dialog.answers << m_fileA;
+            click("cmdBrowse");
+        }
+    };
+    click("cmdBrowse");
+    // The later Browse wins; the big file's digest never stands beside the other path.
+    QCOMPARE(box("txtMD5File")->text(), m_fileA);
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::compareDuringCompare() {
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    m_dialog.answers << m_bigFile;
+    const int start = m_yields;
+    bool busyDuringInner = false;
+    m_onYield = [&](int n) {
+        if (n == start + 20) {
+            m_dialog.answers << m_fileA;
+            click("cmdCompare");
+            busyDuringInner = m_form->busyCount() > 0;
+        }
+    };
+    click("cmdCompare");
+    QCOMPARE(box("txtComparePath")->text(), m_fileA);
+    QCOMPARE(box("txtCompareFile")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
+    QVERIFY(busyDuringInner); // the outer command was still busy when the inner one ended
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::exitClosesWindow() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    QVERIFY(m_form->isVisible());
+    click("cmdExit");
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->isUnloaded());
+}
+
+// ---- link labels ----
+
+void tst_frmmain::linkHover() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    auto* website = child<LinkLabel>("lblWebsite");
+    auto* products = child<LinkLabel>("lblProducts");
+    auto* title = child<QLabel>("lblTitle");
+    QWidget* picture = child<QWidget>("Picture1");
+    const int normalWidth = website->width();
+
+    QTest::mouseMove(website, QPoint(3, 3));
+    QTRY_VERIFY(website->isBold());
+    QVERIFY(website->width() > normalWidth);
+    QCOMPARE(website->x(), 128); // it grows to the right
+    QTest::mouseMove(products, QPoint(3, 3));
+    QTRY_VERIFY(products->isBold());
+    QVERIFY(!website->isBold());
+    // Another control changes nothing; the background resets all.
+    QTest::mouseMove(title, QPoint(3, 3));
+    QTest::mouseMove(box("txtClipboard"), QPoint(5, 5));
+    QTest::qWait(20);
+    QVERIFY(products->isBold());
+    QTest::mouseMove(picture, QPoint(400, 120));
+    QTRY_VERIFY(!products->isBold());
+    QCOMPARE(website->width(), normalWidth);
+}
+
+void tst_frmmain::linkClicks() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    QTest::mouseClick(child<LinkLabel>("lblWebsite"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(child<LinkLabel>("lblDonate"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(m_opener.opened,
+             (QStringList{LinkAddresses::website(), LinkAddresses::donation(), LinkAddresses::help()}));
+    QTest::mouseClick(child<LinkLabel>("lblProducts"), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(m_productsShown, 1);
+    QCOMPARE(m_opener.opened.size(), 3);
+
+    // An opener that fails, even by throwing, changes nothing and the next click still opens.
+    m_opener.throws = true;
+    QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
+    m_opener.throws = false;
+    m_opener.fails = true;
+    QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(m_opener.opened.size(), 5);
+    QVERIFY(m_form->isVisible());
+}
+
+FERROW_REGISTER_TEST(tst_frmmain)
+#include "tst_frmmain.moc"
