@@ -966,6 +966,21 @@ void tst_shadow::hideShowMinimiseRestore() {
     filter->sendMessage(WM_SIZE, SIZE_RESTORED, 0);
     QVERIFY(!f.right()->isVisible());
 
+    // Hidden by a position message while the form stays visible: a restore shows the strips again.
+    WINDOWPOS hidden;
+    hidden.flags = SWP_HIDEWINDOW;
+    filter->sendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<qintptr>(&hidden));
+    QVERIFY(!f.right()->isVisible());
+    filter->sendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
+
+    // A real minimise hides the window and with it the shadow; restoring brings both back.
+    f.form.showMinimized();
+    QVERIFY(!f.right()->isVisible() && !f.bottom()->isVisible());
+    f.form.showNormal();
+    QVERIFY(f.form.isVisible());
+    QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
+
     f.form.hide();
     QVERIFY(!f.right()->isVisible());
     filter->sendMessage(WM_SIZE, SIZE_RESTORED, 0); // form hidden: nothing
