@@ -237,6 +237,17 @@ OleColor colorFromVariant(const QVariant& v) {
     return OleColor(quint64(v.toLongLong()) & 0xFFFFFFFFu);
 }
 
+// The caption as shown: an ampersand marks the next character, a doubled one stands for itself.
+QString captionText(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i >= caption.size())
+            break;
+        out += caption.at(i);
+    }
+    return out;
+}
+
 int himetricFromPixels(int px) {
     return roundHalfEven(px * 2540.0 / 96.0);
 }
@@ -317,10 +328,7 @@ void VistaButton::setForeColor(OleColor value) {
 
 void VistaButton::setCaption(const QString& value) {
     m_caption = value;
-    QString plain = value;
-    setAccessibleName(plain.replace(QLatin1String("&&"), QLatin1String("\x01"))
-                          .remove(QLatin1Char('&'))
-                          .replace(QLatin1Char('\x01'), QLatin1Char('&')));
+    setAccessibleName(captionText(value));
     redraw();
 }
 
@@ -350,7 +358,7 @@ void VistaButton::ReadProperties(const PropertyBag& bag) {
     m_noBackground = bag.ReadProperty(QStringLiteral("NoBackground"), false).toBool();
     m_backColor = colorFromVariant(bag.ReadProperty(QStringLiteral("BackColor"), qlonglong(buttonFaceColor)));
     m_pictureOffset = qint16(bag.ReadProperty(QStringLiteral("PictureOffset"), 0).toInt());
-    setAccessibleName(m_caption);
+    setAccessibleName(captionText(m_caption));
 
     PreparePicture();
     if (!m_enabled)

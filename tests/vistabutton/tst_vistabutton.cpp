@@ -661,8 +661,10 @@ void tst_VistaButton::captionMnemonicAndWrap() {
     b->setCaption(QStringLiteral("E&xit"));
     const QList<int> marked = inkRows();
     QVERIFY2(marked.last() > plain.last(), "the underline sits below the letters"); // and the '&' is not shown
+    QCOMPARE(b->accessibleName(), QStringLiteral("Exit"));
     b->setCaption(QStringLiteral("&&"));
     QVERIFY(!inkRows().isEmpty()); // a doubled ampersand shows one
+    QCOMPARE(b->accessibleName(), QStringLiteral("&"));
 
     // A caption wider than the button wraps onto further lines, centred.
     b->resize(60, 70);
