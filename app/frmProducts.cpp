@@ -169,11 +169,14 @@ void frmProducts::load() {
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    // Attach the shadow: a new drop shadow (blue, the class's default depth and transparency) replaces
-    // any earlier one. A failure leaves the window without a shadow.
+    // Attach the shadow: a new drop shadow replaces any earlier one; it is attached to this window and
+    // coloured blue (0x00FF0000), with the class's default depth and transparency. A failure leaves
+    // the window without a shadow.
+    // TODO(shadow): create the drop-shadow object here once it exists; until then the window has none.
     try {
         m_shadow.reset();
     } catch (...) {
+        m_shadow.reset();
     }
 
     m_loaded = true;

@@ -159,6 +159,8 @@ void tst_frmproducts::windowSettings() {
     QCOMPARE(w->size(), QSize(805, 670));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    const QList<QSize> iconSizes = w->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
     QVERIFY(w->parentWidget() == nullptr); // shown without an owner
     QVERIFY(!w->isModal());
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
