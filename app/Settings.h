@@ -4,7 +4,7 @@
 // identifier. Everything else in those addresses is fixed where the address is built.
 namespace Settings {
 
-inline constexpr const char* makerHost = "www.brellis.example";
+inline constexpr const char* makerHost = "brellis.example";
 inline constexpr const char* helpPath = "/ferrow-md5/help.html";
 inline constexpr const char* donationHost = "www.paypal.com";
 inline constexpr const char* donationButtonId = "FERROWMD5DONATE";
@@ -16,7 +16,7 @@ inline constexpr const char* facebookHost = "www.facebook.com";
 inline constexpr const char* googleHost = "plus.google.com";
 inline constexpr const char* linkedinHost = "www.linkedin.com";
 inline constexpr const char* pinterestHost = "pinterest.com";
-inline constexpr const char* defaultUrlToShare = "http://www.brellis.example/ferrow-md5/";
-inline constexpr const char* defaultPhotoUrl = "http://www.brellis.example/images/ferrow-md5.jpg";
+inline constexpr const char* defaultUrlToShare = "http://brellis.example/ferrow-md5/";
+inline constexpr const char* defaultPhotoUrl = "http://brellis.example/images/ferrow-md5.jpg";
 
 } // namespace Settings

@@ -14,7 +14,8 @@ public:
     virtual int displayDepth() const = 0;
     // Name of the active visual theme; empty when none is known.
     virtual QString themeName() const = 0;
-    // True where translucent top-level windows can be placed (an X11 display with a compositor-capable visual).
+    // True where translucent top-level windows blend with what lies below: an X11 display of 16 or more bits
+    // per pixel with a compositing manager running.
     virtual bool translucentWindowsAvailable() const = 0;
 };
 

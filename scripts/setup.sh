@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libssl-dev
+    qt6-base-dev libssl-dev libxcb1-dev
     fonts-liberation2 fonts-open-sans
     xvfb xauth xclip xdotool xcompmgr x11-utils imagemagick
 )
