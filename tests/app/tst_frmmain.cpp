@@ -21,9 +21,11 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -85,6 +87,7 @@ private slots:
     void layout_data();
     void layout();
     void looks();
+    void tabOrder_data();
     void tabOrder();
     void resizing();
 
@@ -104,8 +107,10 @@ private slots:
     void copyButtons();
     void errorIsShownAndProgramGoesOn_data();
     void errorIsShownAndProgramGoesOn();
+    void errorBox();
 
     void closeDuringDigest();
+    void closeDuringStartupDigest();
     void clearDuringDigest();
     void clearDuringStartupDigest();
     void browseDuringBrowse();
@@ -285,21 +290,34 @@ void tst_frmmain::looks() {
     for (const char* name : {"cbCopy2", "SocialShare"}) {
         QWidget* w = child<QWidget>(name);
         QCOMPARE(w->parentWidget(), m_form.get());
-        QCOMPARE(m_form->childAt(w->geometry().center()),
-                 w->childAt(w->rect().center()) ? w->childAt(w->rect().center()) : w);
+        QWidget* top = m_form->childAt(w->geometry().center());
+        QVERIFY(top == w || w->isAncestorOf(top));
         QVERIFY(m_form->children().indexOf(w) > m_form->children().indexOf(picture));
     }
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
+void tst_frmmain::tabOrder_data() {
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QStringList>("expected");
+    // The disabled path fields are passed over, and Compare while it is disabled.
+    QTest::newRow("compare disabled") << false
+                                      << QStringList{"cmdExit",   "cmdClear",     "cbPaste",      "cbCopy(1)",
+                                                     "cmdBrowse", "txtClipboard", "chkUppercase", "txtCompareFile",
+                                                     "txtVerify", "cbCopy2"};
+    QTest::newRow("compare enabled") << true
+                                     << QStringList{"cmdExit",        "cmdClear",  "cbPaste",      "cmdCompare",
+                                                    "cbCopy(1)",      "cmdBrowse", "txtClipboard", "chkUppercase",
+                                                    "txtCompareFile", "txtVerify", "cbCopy2"};
+}
+
 void tst_frmmain::tabOrder() {
-    m_form = makeForm();
+    QFETCH(bool, withFile);
+    QFETCH(QStringList, expected);
+    m_form = makeForm(withFile ? m_fileA : QString());
     m_form->Form_Load();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Picture1"));
-    // Compare is disabled, the path fields too: all three are passed over.
-    const QStringList expected{"cmdExit",      "cmdClear",     "cbPaste",        "cbCopy(1)", "cmdBrowse",
-                               "txtClipboard", "chkUppercase", "txtCompareFile", "txtVerify", "cbCopy2"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -621,6 +639,23 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     QCOMPARE(m_errors.shown.size(), 1);
 }
 
+void tst_frmmain::errorBox() {
+    // The real box: modal, with the number, the source and the description.
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        box->accept();
+    });
+    MessageBoxErrorReporter reporter;
+    reporter.showError(nullptr, 53, QStringLiteral("basMD5 - GetFileMD5HashCode"), QStringLiteral("File not found"));
+    QVERIFY(shown.contains(QLatin1String("53")));
+    QVERIFY(shown.contains(QLatin1String("basMD5 - GetFileMD5HashCode")));
+    QVERIFY(shown.contains(QLatin1String("File not found")));
+}
+
 // ---- events in the middle of a digest ----
 
 void tst_frmmain::closeDuringDigest() {
@@ -642,6 +677,21 @@ void tst_frmmain::closeDuringDigest() {
     QCOMPARE(box("txtVerify")->text(), QString());
     QVERIFY(m_errors.shown.isEmpty());
     QCOMPARE(m_form->busyCount(), 0);
+}
+
+void tst_frmmain::closeDuringStartupDigest() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+    m_form = makeForm(m_bigFile);
+    m_onYield = [&](int n) {
+        if (n == 20)
+            m_form->close();
+    };
+    m_form->Form_Load();
+    QVERIFY(m_yields < 30);
+    QCOMPARE(box("txtVerify")->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
+    QCOMPARE(m_form->busyCount(), 0);
+    QVERIFY(m_errors.shown.isEmpty());
 }
 
 void tst_frmmain::clearDuringDigest() {
