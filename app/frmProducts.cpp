@@ -7,9 +7,7 @@
 #include "Settings.h"
 #include "SystemInfo.h"
 #include "UrlOpener.h"
-
-// VistaButton.h compares a QPointer<QTimer> inline, which needs the complete type first.
-#include <QTimer>
+#include "clsShadow.h"
 
 #include "VistaButton.h"
 
@@ -169,12 +167,16 @@ void frmProducts::load() {
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    // Attach the shadow: a new drop shadow replaces any earlier one; it is attached to this window and
-    // coloured blue (0x00FF0000), with the class's default depth and transparency. A failure leaves
-    // the window without a shadow.
-    // TODO(shadow): create the drop-shadow object here once it exists; until then the window has none.
+    // Attach the shadow: a new drop shadow replaces any earlier one, attached to this window and coloured
+    // blue, with the class's default depth and transparency. A failure leaves the window without one.
     try {
         m_shadow.reset();
+        if (m_services.system) {
+            auto shadow = std::make_unique<clsShadow>(*m_services.system);
+            shadow->Shadow(this);
+            shadow->setColor(rgbColor(0, 0, 255));
+            m_shadow = std::move(shadow);
+        }
     } catch (...) {
         m_shadow.reset();
     }

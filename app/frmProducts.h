@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 
+class clsShadow;
+
 class LinkLabel;
 class ProportionalResizer;
 class QLabel;
@@ -35,7 +37,7 @@ public:
     int loadCount() const { return m_loadCount; }
 
     // The window's drop shadow, held from load to unload (null until one is attached).
-    QObject* shadow() const { return m_shadow.get(); }
+    clsShadow* shadow() const { return m_shadow.get(); }
 
 signals:
     void loaded();
@@ -67,7 +69,7 @@ private:
     ProportionalResizer* m_resizer = nullptr;
 
     // The drop shadow (clsShadow): created at each load, released at unload.
-    std::unique_ptr<QObject> m_shadow;
+    std::unique_ptr<clsShadow> m_shadow;
     bool m_loaded = false;
     int m_loadCount = 0;
 };

@@ -48,6 +48,8 @@ QString formatValue(const QVariant& v) {
         return s + QLatin1Char(')');
     }
     case QMetaType::QImage: {
+        if (v.value<QImage>().isNull())
+            return QStringLiteral("Picture(png:)");
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -144,6 +146,10 @@ bool parseValue(const QString& raw, const QString& baseDir, QVariant& out) {
     if (v.startsWith(QLatin1String("Picture("), Qt::CaseInsensitive) && v.endsWith(QLatin1Char(')'))) {
         const QString inner = v.mid(8, v.size() - 9).trimmed();
         QImage image;
+        if (inner == QLatin1String("png:")) {
+            out = QImage(); // an empty picture, as a button without one stores it
+            return true;
+        }
         if (inner.startsWith(QLatin1String("png:"))) {
             image.loadFromData(QByteArray::fromBase64(inner.mid(4).toLatin1()), "PNG");
         } else {

@@ -5,6 +5,7 @@
 #include "SystemInfo.h"
 #include "TestRegistry.h"
 #include "UrlOpener.h"
+#include "clsShadow.h"
 #include "frmProducts.h"
 
 #include <QTimer>
@@ -145,8 +146,9 @@ void tst_frmproducts::controlsInTheirPlaces() {
     const QStringList expectedOrder{"lblProducts",          "lblURL", "lblHarbik",   "picFerrowCleanerStd",
                                     "picFerrowCleanerFree", "picHex", "picProducts", "cmdClose"};
     QStringList order;
+    // Windows of their own (the drop shadow's strips) are not controls of the window.
     for (QObject* child : w->children())
-        if (child->isWidgetType())
+        if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
             order.append(child->objectName());
     QCOMPARE(order, expectedOrder);
 }
@@ -158,6 +160,11 @@ void tst_frmproducts::windowSettings() {
     QCOMPARE(w->windowTitle(), QStringLiteral("About Other Brellis LLC Products"));
     QCOMPARE(w->size(), QSize(805, 670));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Each load attaches a blue drop shadow with the default depth and transparency.
+    QVERIFY(w->shadow());
+    QCOMPARE(w->shadow()->Color(), OleColor(0x00FF0000));
+    QCOMPARE(w->shadow()->Depth(), 7);
+    QCOMPARE(w->shadow()->Transparency(), 140);
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     const QList<QSize> iconSizes = w->windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));

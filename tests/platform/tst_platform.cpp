@@ -72,6 +72,7 @@ void tst_platform::bagTextRoundTrip_data() {
     image.fill(QColor(192, 192, 192));
     image.setPixel(3, 4, qRgb(0, 0, 128));
     QTest::newRow("picture") << QVariant(image);
+    QTest::newRow("empty picture") << QVariant(QImage());
 }
 
 void tst_platform::bagTextRoundTrip() {
