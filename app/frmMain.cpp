@@ -17,6 +17,7 @@
 #include "UrlOpener.h"
 #include "VistaButton.h"
 #include "basMD5.h"
+#include "clsShadow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -303,11 +304,18 @@ void frmMain::setTabOrder() {
 // ---- start-up ----
 
 void frmMain::attachShadow() {
-    // The drop shadow is attached here once the shadow control is part of the program.
+    // A blue shadow with the class's default depth and transparency; where the desktop cannot show
+    // one, Shadow() declines and the window simply has none.
+    if (!m_services.system)
+        return;
+    auto shadow = std::make_unique<clsShadow>(*m_services.system);
+    shadow->Shadow(this);
+    shadow->setColor(rgbColor(0, 0, 255));
+    m_shadow = std::move(shadow);
 }
 
 void frmMain::releaseShadow() {
-    // Releases the drop shadow attached by attachShadow.
+    m_shadow.reset();
 }
 
 void frmMain::Form_Load() {

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class BusyIndicator;
+class clsShadow;
 class ErrorReporter;
 class HashService;
 class LinkLabel;
@@ -65,6 +67,8 @@ public:
     bool isUnloaded() const { return m_unloaded; }
     // Whether the busy indicator is meant to be shown (one or more digests running).
     int busyCount() const { return m_busyCount; }
+    // The window's drop shadow, from load until Exit releases it (none where the desktop cannot show one).
+    clsShadow* shadow() const { return m_shadow.get(); }
 
     static constexpr QSize designClientSize{764, 461};
     static constexpr const char* caption = "Ferrow-MD5 Check Utility  v1.0.7";
@@ -107,6 +111,7 @@ private:
     std::function<void()> m_showProducts;
     QString m_commandLine;
 
+    std::unique_ptr<clsShadow> m_shadow; // from load until Exit
     std::array<std::uint64_t, 2> m_tickets{};
     bool m_unloaded = false;
     int m_busyCount = 0;

@@ -12,6 +12,7 @@
 #include "TextBox.h"
 #include "UrlOpener.h"
 #include "VistaButton.h"
+#include "clsShadow.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -786,9 +787,13 @@ void tst_frmmain::exitClosesWindow() {
     m_form = makeForm();
     m_form->Form_Load();
     QVERIFY(m_form->isVisible());
+    // The load attached a blue drop shadow; Exit releases it before the window goes.
+    QVERIFY(m_form->shadow());
+    QCOMPARE(m_form->shadow()->Color(), OleColor(0x00FF0000));
     click("cmdExit");
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->isUnloaded());
+    QVERIFY(!m_form->shadow());
 }
 
 // ---- link labels ----
