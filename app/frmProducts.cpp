@@ -23,7 +23,7 @@
 namespace {
 
 // The stored record of the Close button.
-const QString closeButtonRecord = QStringLiteral(":/forms/cmdClose.rec");
+const QString closeButtonRecord = QStringLiteral(":/forms/frmProducts/cmdClose.txt");
 
 // Twips to pixels at 96 dots per inch.
 constexpr int px(int twips) {

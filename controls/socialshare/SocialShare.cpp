@@ -3,9 +3,7 @@
 #include "PropertyBag.h"
 #include "UrlOpener.h"
 
-#if __has_include("FerrowPictures.h")
 #include "FerrowPictures.h"
-#endif
 
 #include <QCursor>
 #include <QLabel>
@@ -26,11 +24,7 @@ const QString defaultPostMessageLinkedin = QStringLiteral("Message to post to Li
 const QString defaultPostTitleLinkedIn = QStringLiteral("LinkedIn share title");
 
 // The hand cursor points with the tip of its index finger.
-#if __has_include("FerrowPictures.h")
 constexpr QPoint cursorHotSpot = ferrow::pictures::handHotSpot;
-#else
-constexpr QPoint cursorHotSpot{6, 1};
-#endif
 
 } // namespace
 
