@@ -191,6 +191,8 @@ void frmMain::buildControls() {
     chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
     chkUppercase->setGeometry(twipRect(7200, 5730, 2775, 255));
     chkUppercase->setToolTip(QStringLiteral("Show the MD5 results in upper case."));
+    // A button fills with its Button role by default; this one lies on the window's white body.
+    chkUppercase->setBackgroundRole(QPalette::Window);
     chkUppercase->setAutoFillBackground(true);
     {
         QPalette pal = chkUppercase->palette();

@@ -296,6 +296,11 @@ void tst_frmmain::looks() {
         QVERIFY(m_form->children().indexOf(w) > m_form->children().indexOf(picture));
     }
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+
+    // The check box sits on white, right of its text too.
+    auto* upper = child<QCheckBox>("chkUppercase");
+    const QImage shot = upper->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(shot.width() - 2, shot.height() / 2)), QColor(Qt::white));
 }
 
 void tst_frmmain::tabOrder_data() {
