@@ -676,25 +676,33 @@ bool VistaButton::insideSurface(float x, float y) const {
     return x >= 0 && x < width() && y >= 0 && y < height();
 }
 
-void VistaButton::handleMouseDown(qint16 button, qint16 shift, float x, float y) {
+bool VistaButton::handleMouseDown(qint16 button, qint16 shift, float x, float y) {
     if (!m_enabled)
-        return;
+        return true;
+    const QPointer<VistaButton> self(this);
     emit MouseDown(button, shift, x, y);
+    if (!self)
+        return false;
     m_isDown = true;
     SetState(Pressed);
     update();
+    return true;
 }
 
-void VistaButton::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
+bool VistaButton::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
     if (!m_enabled)
-        return;
+        return true;
+    const QPointer<VistaButton> self(this);
     emit MouseUp(button, shift, x, y);
+    if (!self)
+        return false;
     m_isDown = false;
     // The handler may have moved the point.
     if (insideSurface(x, y))
         SetState(Hot);
     else
         SetState(m_hasFocus ? Focused : Normal);
+    return true;
 }
 
 void VistaButton::mousePressEvent(QMouseEvent* event) {
@@ -702,8 +710,8 @@ void VistaButton::mousePressEvent(QMouseEvent* event) {
     // The surface's click needs a left press inside; any button counts as a press.
     if (event->button() == Qt::LeftButton)
         m_clickArmed = rect().contains(pos.toPoint());
-    handleMouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(pos.x()), float(pos.y()));
     event->accept();
+    handleMouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(pos.x()), float(pos.y()));
 }
 
 void VistaButton::mouseMoveEvent(QMouseEvent* event) {
@@ -714,9 +722,14 @@ void VistaButton::mouseMoveEvent(QMouseEvent* event) {
     qint16 shift = shiftCode(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
+    const QPointer<VistaButton> self(this);
     emit MouseMove(button, shift, x, y);
+    if (!self)
+        return;
     if (insideSurface(x, y)) {
         emit MouseIn();
+        if (!self)
+            return;
         if (SetState(m_isDown ? Pressed : Hot))
             StartHover();
     } else {
@@ -729,31 +742,32 @@ void VistaButton::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && m_clickArmed && rect().contains(pos.toPoint());
     if (event->button() == Qt::LeftButton)
         m_clickArmed = false;
-    handleMouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), float(pos.x()), float(pos.y()));
-    if (click && m_enabled)
-        emit Click();
     event->accept();
+    if (handleMouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), float(pos.x()), float(pos.y())) &&
+        click && m_enabled)
+        emit Click();
 }
 
 void VistaButton::keyPressEvent(QKeyEvent* event) {
     const bool space = event->key() == Qt::Key_Space;
+    // The space key is the button's own; other keys go on to the window.
+    event->setAccepted(space);
     // A held space repeats the press; its paired auto-repeat releases are dropped below.
-    if (space)
-        handleMouseDown(0, 0, 0, 0);
-    if (m_enabled) {
-        qint16 code = keyCode(event->key());
-        qint16 shift = shiftCode(event->modifiers());
-        emit KeyDown(code, shift);
-        const QString text = event->text();
-        if (m_enabled && text.size() == 1 && text.at(0).unicode() < 256 && text.at(0).unicode() != 127) {
-            qint16 ascii = qint16(text.at(0).unicode());
-            emit KeyPress(ascii);
-        }
+    if (space && !handleMouseDown(0, 0, 0, 0))
+        return;
+    if (!m_enabled)
+        return;
+    const QPointer<VistaButton> self(this);
+    qint16 code = keyCode(event->key());
+    qint16 shift = shiftCode(event->modifiers());
+    emit KeyDown(code, shift);
+    if (!self || !m_enabled)
+        return;
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() < 256 && text.at(0).unicode() != 127) {
+        qint16 ascii = qint16(text.at(0).unicode());
+        emit KeyPress(ascii);
     }
-    if (space)
-        event->accept();
-    else
-        event->ignore(); // other keys go on to the window
 }
 
 void VistaButton::keyReleaseEvent(QKeyEvent* event) {
@@ -762,23 +776,20 @@ void VistaButton::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     const bool space = event->key() == Qt::Key_Space;
+    event->setAccepted(space);
+    const QPointer<VistaButton> self(this);
     if (space) {
-        handleMouseUp(0, 0, IsMouseOver() ? 0.0f : -1.0f, 0);
-        if (!m_enabled) {
-            event->accept();
+        if (!handleMouseUp(0, 0, IsMouseOver() ? 0.0f : -1.0f, 0) || !m_enabled)
             return;
-        }
-        emit Click();
+        emit Click(); // its handler may run the event loop, in which the button can go away
+        if (!self)
+            return;
     }
     if (m_enabled) {
         qint16 code = keyCode(event->key());
         qint16 shift = shiftCode(event->modifiers());
         emit KeyUp(code, shift);
     }
-    if (space)
-        event->accept();
-    else
-        event->ignore();
 }
 
 void VistaButton::focusInEvent(QFocusEvent*) {

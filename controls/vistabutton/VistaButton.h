@@ -122,8 +122,9 @@ private:
     void StartHover();
     void EndHover();
     void onHoverTick();
-    void handleMouseDown(qint16 button, qint16 shift, float x, float y);
-    void handleMouseUp(qint16 button, qint16 shift, float x, float y);
+    // False when a handler of the raised event deleted the button: the caller must not touch it.
+    bool handleMouseDown(qint16 button, qint16 shift, float x, float y);
+    bool handleMouseUp(qint16 button, qint16 shift, float x, float y);
     bool insideSurface(float x, float y) const;
     void dragOver(QDropEvent* event, qint16 state);
     // Properties.

@@ -119,6 +119,7 @@ private slots:
     void windowShapeLeavesOutCorners();
     void pictureCentredWithHalvesToEven();
     void pictureOffsetShiftsOnlyWhilePressed();
+    void pictureCutToTheMargin();
     void maskColourIsLeftOut();
     void disabledCaptionAndFrame();
     void captionMnemonicAndWrap();
@@ -133,6 +134,8 @@ private slots:
     void spaceKeyWithPointerOverGivesHot();
     void heldSpaceRepeatsItsPress();
     void disabledButtonIgnoresInput();
+    void clickHandlerMayDeleteTheButton_data();
+    void clickHandlerMayDeleteTheButton();
     void rightPressShowsPressedWithoutClick();
     void dropForwardsToTheContainer();
     void dragFromTheButtonRaisesSourceEvents();
@@ -594,6 +597,45 @@ void tst_VistaButton::pictureOffsetShiftsOnlyWhilePressed() {
     QCOMPARE(pixel(*b, 16, 9), QColor(100, 0, 200));
 }
 
+void tst_VistaButton::pictureCutToTheMargin() {
+    // A 48-wide picture beside a caption on a 60-wide button: it starts left of the margin, so its left part
+    // is cut, it starts at column 3, and the caption is left-aligned 5 pixels after its visible part.
+    VistaButton* b = makeButton(60, 25, QStringLiteral("Go"));
+    b->setPictures(1);
+    QImage wide(48, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            wide.setPixelColor(x, y, QColor(5 * x, 10 * y, 200));
+    b->setPicture(wide);
+    const int row = 10; // picture row 6 (Y = 4.5 rounds to 4)
+    QVERIFY(pixel(*b, 2, row).blue() != 200);
+    QCOMPARE(pixel(*b, 3, row).blue(), 200);
+    QVERIFY2(pixel(*b, 3, row).red() > 0, "the picture's first columns are cut off");
+    QCOMPARE(pixel(*b, 3, row).green(), 60);
+    int lastPicture = 3;
+    while (pixel(*b, lastPicture + 1, row).blue() == 200)
+        ++lastPicture;
+    int firstInk = -1;
+    for (int x = lastPicture + 1; x < 57 && firstInk < 0; ++x)
+        for (int y = 3; y < 22; ++y)
+            if (qGray(b->image().pixel(x, y)) < 100) {
+                firstInk = x;
+                break;
+            }
+    QVERIFY(firstInk > 0);
+    const int gap = firstInk - lastPicture - 1;
+    QVERIFY2(gap == 5 || gap == 6, qPrintable(QStringLiteral("gap %1").arg(gap))); // 5, plus the glyph's bearing
+
+    // A picture taller than the button is cut at the top and the bottom to rows 3 to H-4.
+    b->setCaption(QString());
+    b->resize(60, 20);
+    b->setPicture(numberedPicture(16, 24)); // Y = -2: 5 rows cut at the top, 5 at the bottom
+    QCOMPARE(pixel(*b, 22, 3), QColor(0, 50, 200));
+    QCOMPARE(pixel(*b, 22, 16), QColor(0, 180, 200));
+    QVERIFY(pixel(*b, 22, 2).blue() != 200);
+    QVERIFY(pixel(*b, 22, 17).blue() != 200);
+}
+
 void tst_VistaButton::maskColourIsLeftOut() {
     VistaButton* b = makeButton(25, 33);
     QImage picture = numberedPicture();
@@ -845,6 +887,36 @@ void tst_VistaButton::disabledButtonIgnoresInput() {
     QCOMPARE(b->buttonState(), VistaButton::Disabled);
     QVERIFY(!b->isDown());
     QVERIFY(b->isEnabled()); // the widget still receives input
+}
+
+void tst_VistaButton::clickHandlerMayDeleteTheButton_data() {
+    QTest::addColumn<bool>("spaceKey");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("space key") << true;
+}
+
+void tst_VistaButton::clickHandlerMayDeleteTheButton() {
+    // A Click handler lets the event loop run (as the digest commands do) and the button goes away meanwhile.
+    QFETCH(bool, spaceKey);
+    QPointer<VistaButton> b = makeButton(81, 25);
+    b->setFocus();
+    int clicks = 0;
+    connect(b, &VistaButton::Click, b, [&] {
+        ++clicks;
+        b->deleteLater();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    if (spaceKey) {
+        QTest::keyPress(b, Qt::Key_Space);
+        QTest::keyRelease(b, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(40, 12));
+    }
+    QCOMPARE(clicks, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!b);
 }
 
 void tst_VistaButton::rightPressShowsPressedWithoutClick() {
