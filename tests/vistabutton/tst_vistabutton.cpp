@@ -132,6 +132,7 @@ private slots:
     void focusWhileHotThenLeaving();
     void spaceKeyEventOrder();
     void spaceKeyWithPointerOverGivesHot();
+    void focusLostDuringAPress();
     void heldSpaceRepeatsItsPress();
     void disabledButtonIgnoresInput();
     void clickHandlerMayDeleteTheButton_data();
@@ -851,6 +852,26 @@ void tst_VistaButton::spaceKeyWithPointerOverGivesHot() {
     QTest::keyClick(b, Qt::Key_Space);
     QCOMPARE(b->buttonState(), VistaButton::Hot);
     QVERIFY(r.log.contains(QStringLiteral("MouseUp(0,0,0,0)")));
+}
+
+void tst_VistaButton::focusLostDuringAPress() {
+    // Losing the focus with the pointer elsewhere gives Normal even while a press is held; the press itself
+    // lasts until its release.
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    QTest::keyPress(b, Qt::Key_Space);
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    auto* other = makeButton(81, 25);
+    other->move(20, 100);
+    other->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QVERIFY(b->isDown());
+    // Focus coming back during the press leaves the look alone.
+    b->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QTest::keyRelease(b, Qt::Key_Space);
+    QVERIFY(!b->isDown());
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
 }
 
 void tst_VistaButton::heldSpaceRepeatsItsPress() {
