@@ -117,6 +117,7 @@ private slots:
     void browseDuringBrowse();
     void compareDuringCompare();
     void exitClosesWindow();
+    void closeBoxLeavesNoShadow();
 
     void linkHover();
     void linkClicks();
@@ -310,11 +311,11 @@ void tst_frmmain::tabOrder_data() {
     QTest::newRow("compare disabled") << false
                                       << QStringList{"cmdExit",   "cmdClear",     "cbPaste",      "cbCopy(1)",
                                                      "cmdBrowse", "txtClipboard", "chkUppercase", "txtCompareFile",
-                                                     "txtVerify", "cbCopy2"};
+                                                     "txtVerify", "cbCopy2",      "Picture1"};
     QTest::newRow("compare enabled") << true
                                      << QStringList{"cmdExit",        "cmdClear",  "cbPaste",      "cmdCompare",
                                                     "cbCopy(1)",      "cmdBrowse", "txtClipboard", "chkUppercase",
-                                                    "txtCompareFile", "txtVerify", "cbCopy2"};
+                                                    "txtCompareFile", "txtVerify", "cbCopy2",      "Picture1"};
 }
 
 void tst_frmmain::tabOrder() {
@@ -792,6 +793,7 @@ void tst_frmmain::exitClosesWindow() {
     m_form = makeForm();
     m_form->Form_Load();
     QVERIFY(m_form->isVisible());
+
     // The load attached a blue drop shadow; Exit releases it before the window goes.
     QVERIFY(m_form->shadow());
     QCOMPARE(m_form->shadow()->Color(), OleColor(0x00FF0000));
@@ -799,6 +801,22 @@ void tst_frmmain::exitClosesWindow() {
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->isUnloaded());
     QVERIFY(!m_form->shadow());
+}
+
+void tst_frmmain::closeBoxLeavesNoShadow() {
+    // The close box runs none of Exit's steps: the shadow object stays, but nothing of it stays on screen.
+    m_form = makeForm();
+    m_form->Form_Load();
+    auto visibleStrips = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->inherits("ShadowStrip");
+        return n;
+    };
+    QCOMPARE(visibleStrips(), 2);
+    m_form->close();
+    QVERIFY(m_form->shadow());
+    QCOMPARE(visibleStrips(), 0);
 }
 
 // ---- link labels ----
