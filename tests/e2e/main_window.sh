@@ -30,6 +30,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A test stopped from outside (Ctrl+C, a timeout) still ends the X server and the program.
+trap 'exit 1' INT TERM HUP
 fail() {
     echo "FAIL: $*"
     [ -n "${DISPLAY:-}" ] && import -window root "$outdir/e2e-main-window-failure.png" 2>/dev/null &&
@@ -91,9 +93,9 @@ within 30 field_is_green || fail "the check field did not turn green (pixel $(pi
 echo "check field is green"
 import -window "$wid" "$outdir/e2e-main-window.png" 2>/dev/null && echo "screenshot: $outdir/e2e-main-window.png"
 
-# The first copy button (672,224 25x33): move onto it, then click.
-xdotool mousemove --window "$wid" 684 240
-sleep 0.3
+# The first copy button (672,224 25x33): move onto it, then click. The X server delivers the
+# pointer's arrival before the press, so no pause is needed between them.
+xdotool mousemove --sync --window "$wid" 684 240
 xdotool mousemove --window "$wid" 685 241 click 1
 within 10 clipboard_is "$digest" ||
     fail "the X clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)', expected '$digest'"
