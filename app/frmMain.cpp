@@ -56,6 +56,11 @@ template <typename Action> void guarded(Action&& action) {
     }
 }
 
+// The comparison rule: both texts in capitals, compared whole; nothing is trimmed.
+OleColor comparisonColor(const QString& text, const QString& digest) {
+    return text.toUpper() == digest.toUpper() ? frmMain::matchColor : frmMain::mismatchColor;
+}
+
 void setTextColor(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -369,8 +374,7 @@ void frmMain::Form_Load() {
         // 9. Check the clipboard's text against it.
         guarded([&] {
             if (!txtClipboard->text().isEmpty())
-                txtClipboard->setBackColor(
-                    txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor : mismatchColor);
+                txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
         });
         // 10. Compare is possible now; the indicator goes.
         guarded([&] { cmdCompare->setEnabled(true); });
@@ -428,8 +432,9 @@ QString frmMain::shownCase(const QString& digest) const {
     return chkUppercase->isChecked() ? digest.toUpper() : digest.toLower();
 }
 
-void frmMain::reportError(int number, const QString& source, const QString& description) {
-    m_errors.showError(this, number, source, description);
+void frmMain::reportError(const Md5Error& error) {
+    m_errors.showError(this, error.number(), QString::fromStdString(error.source()),
+                       QString::fromStdString(error.description()));
 }
 
 // ---- commands ----
@@ -458,12 +463,11 @@ void frmMain::cmdBrowse_Click() {
         } catch (const Md5Error& e) {
             busy.end();
             if (isCurrent(ticket))
-                reportError(e.number(), QString::fromStdString(e.source()), QString::fromStdString(e.description()));
+                reportError(e);
             return;
         }
         if (!txtClipboard->text().isEmpty())
-            txtClipboard->setBackColor(txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor
-                                                                                                     : mismatchColor);
+            txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
         cmdCompare->setEnabled(true);
         busy.end();
         yieldOnce(ticket);
@@ -492,12 +496,11 @@ void frmMain::cmdCompare_Click() {
             } catch (const Md5Error& e) {
                 busy.end();
                 if (isCurrent(ticket))
-                    reportError(e.number(), QString::fromStdString(e.source()),
-                                QString::fromStdString(e.description()));
+                    reportError(e);
                 return;
             }
             txtCompareFile->setText(digest);
-            txtCompareFile->setBackColor(digest.toUpper() == txtVerify->text().toUpper() ? matchColor : mismatchColor);
+            txtCompareFile->setBackColor(comparisonColor(digest, txtVerify->text()));
         }
         busy.end();
         yieldOnce(ticket);
@@ -547,8 +550,7 @@ void frmMain::chkUppercase_Click() {
 void frmMain::txtClipboard_Change() {
     if (txtVerify->text().isEmpty())
         return;
-    txtClipboard->setBackColor(txtClipboard->text().toUpper() == txtVerify->text().toUpper() ? matchColor
-                                                                                             : mismatchColor);
+    txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
 }
 
 // ---- window ----

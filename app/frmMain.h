@@ -17,6 +17,7 @@ class clsShadow;
 class ErrorReporter;
 class HashService;
 class LinkLabel;
+class Md5Error;
 class PictureBox;
 class ProportionalResizer;
 class QCheckBox;
@@ -98,7 +99,7 @@ private:
     std::function<void()> blockYield(const Ticket& ticket);
     QString digestOf(const QString& path, const Ticket& ticket);
     QString shownCase(const QString& digest) const;
-    void reportError(int number, const QString& source, const QString& description);
+    void reportError(const Md5Error& error);
 
     void attachShadow();
     void releaseShadow();

@@ -648,14 +648,18 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
 
 void tst_frmmain::errorBox() {
     // The real box: modal, with the number, the source and the description.
+    // Answered as soon as it is up; a timer that gave up early would leave the test waiting forever.
     QString shown;
-    QTimer::singleShot(0, this, [&] {
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
+        answer.stop();
         shown = box->text();
         box->accept();
     });
+    answer.start(10);
     MessageBoxErrorReporter reporter;
     reporter.showError(nullptr, 53, QStringLiteral("basMD5 - GetFileMD5HashCode"), QStringLiteral("File not found"));
     QVERIFY(shown.contains(QLatin1String("53")));
