@@ -293,6 +293,7 @@ void tst_frmproducts::closeButtonGivesAFreshWindow() {
     QVERIFY(second);
     QCOMPARE(second->loadCount(), 1);
     QVERIFY(second->isVisible());
+    QVERIFY(second->shadow());
 }
 
 void tst_frmproducts::closeBoxKeepsTheInstanceAndReloads() {
@@ -306,9 +307,11 @@ void tst_frmproducts::closeBoxKeepsTheInstanceAndReloads() {
     harbik->setBold(true);
     w->move(10, 10);
     w->resize(900, 700);
+    QVERIFY(w->shadow());
     QVERIFY(w->windowHandle()->close());
     QVERIFY(!w->isVisible());
     QVERIFY(!w->isLoaded());
+    QVERIFY(!w->shadow()); // its shadow goes with the unloaded window
     QCOMPARE(products.instance(), w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(products.instance(), w); // kept, not deleted
@@ -317,6 +320,7 @@ void tst_frmproducts::closeBoxKeepsTheInstanceAndReloads() {
     QCOMPARE(showWindow(products), w);
     QCOMPARE(loads.count(), 1);
     QCOMPARE(w->loadCount(), 2);
+    QVERIFY(w->shadow()); // the new load attaches a new one
     // Loaded again from the design state, centred again.
     QCOMPARE(w->size(), frmProducts::designClientSize);
     QVERIFY(!harbik->isBold());

@@ -99,6 +99,7 @@ private slots:
 
     void settersSendNotice();
     void propertiesRoundTrip();
+    void storedNamesAndHelpTexts();
     void readResetsAbsentToDefaults();
     void initPropertiesRestoresDefaults();
 };
@@ -498,6 +499,37 @@ void tst_socialshare::propertiesRoundTrip() {
                              "TooltipPinterest", "PostMessageTwitter", "PostMessagePinterest", "PostMessageLinkedin",
                              "PostTitleLinkedIn", "PostPhotoUrlPinterest", "UrlToShare"})
         QCOMPARE(copy.property(name).toString(), strip.property(name).toString());
+}
+
+void tst_socialshare::storedNamesAndHelpTexts() {
+    // All eleven changed: they are written under their own names, in the interface's order.
+    const QStringList names{"TooltipTwitter",        "TooltipFacebook",     "TooltipGoogle",
+                            "TooltipLinkedin",       "TooltipPinterest",    "PostMessageTwitter",
+                            "PostMessagePinterest",  "PostMessageLinkedin", "PostTitleLinkedIn",
+                            "PostPhotoUrlPinterest", "UrlToShare"};
+    RecordingOpener opener;
+    SocialShare strip(opener, testSettings());
+    for (const QString& name : names)
+        QVERIFY(strip.setProperty(name.toLatin1(), "x" + name));
+    PropertyBag bag;
+    strip.WriteProperties(bag);
+    QCOMPARE(bag.names(), names);
+    for (const QString& name : names)
+        QCOMPARE(bag.ReadProperty(name).toString(), "x" + name);
+
+    // The help texts a designer shows, keyed by the property they describe.
+    const QHash<QString, QString> help{
+        {"Caption", "Returns/sets the text displayed in an object's title bar or below an object's icon."},
+        {"ForeColor", "Returns/sets the foreground color used to display text and graphics in an object."},
+        {"PostTitleLinkedIn", "Title or breif 4-8 word headline of the LinkedIn Share."},
+        {"PostPhotoUrlPinterest", "The url or web address of the photo or image you are sharing to Pinterest."},
+        {"UrlToShare", "The web address or url you are sharing to all the social networks (twitter, facebook, "
+                       "google+, pinterest and linkedin."}};
+    const QMetaObject& meta = SocialShare::staticMetaObject;
+    QHash<QString, QString> found;
+    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
+        found.insert(meta.classInfo(i).name(), meta.classInfo(i).value());
+    QCOMPARE(found, help);
 }
 
 void tst_socialshare::readResetsAbsentToDefaults() {
