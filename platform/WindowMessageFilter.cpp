@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 // Where a window keeps its filter, so that every hook on the window shares one procedure chain.
@@ -94,6 +95,34 @@ WindowMessageFilter::WindowMessageFilter(QWidget* window) : m_window(window), m_
         for (QScreen* screen : QGuiApplication::screens())
             watchScreen(screen);
     }
+    watchNativeWindow();
+}
+
+void WindowMessageFilter::watchNativeWindow() {
+    QWindow* native = m_window ? m_window->windowHandle() : nullptr;
+    if (native == m_native)
+        return;
+    if (m_native)
+        m_native->removeEventFilter(this);
+    m_native = native;
+    if (native)
+        native->installEventFilter(this);
+}
+
+void WindowMessageFilter::checkFrame() {
+    m_frameCheckDue = false;
+    if (!m_window || !m_window->isVisible())
+        return;
+    const QRect frame = m_window->frameGeometry();
+    if (frame == m_lastFrame)
+        return;
+    m_lastFrame = frame;
+    WINDOWPOS pos;
+    pos.x = frame.x();
+    pos.y = frame.y();
+    pos.cx = frame.width();
+    pos.cy = frame.height();
+    sendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<qintptr>(&pos));
 }
 
 void WindowMessageFilter::watchScreen(QScreen* screen) {
@@ -175,11 +204,26 @@ qintptr WindowMessageFilter::finishOwnHandling(qintptr result) {
 }
 
 bool WindowMessageFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_window || !m_window)
+    if (!m_window)
         return false;
+    if (watched == m_native && watched) {
+        // The native window moved or was exposed: perhaps framed anew. Look once the event is through,
+        // when the widget has heard whatever it is going to hear of it.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Expose) && !m_frameCheckDue) {
+            m_frameCheckDue = true;
+            QMetaObject::invokeMethod(this, &WindowMessageFilter::checkFrame, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::WinIdChange)
+        watchNativeWindow();
     TranslatedEvent translated;
     if (!translateWindowEvent(*m_window, *event, translated))
         return false;
+    if (translated.messages[0].message == WM_WINDOWPOSCHANGED)
+        m_lastFrame = QRect(translated.pos.x, translated.pos.y, translated.pos.cx, translated.pos.cy);
 
     ++m_busy;
     OwnHandling own;

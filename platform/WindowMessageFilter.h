@@ -3,8 +3,11 @@
 #include "WindowMessages.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 
 class QScreen;
+class QWindow;
 
 // Gives a window a replaceable window procedure. Installed as an event filter on the window, it turns
 // the window's Qt events into window messages (see translateWindowEvent) and sends each through the
@@ -17,6 +20,10 @@ class QScreen;
 // The window's own handling is lazy: unless someone asks for it during the message (finishOwnHandling),
 // the Qt event simply continues after the filter returns, so event filters installed on the window
 // earlier still see it. A procedure that does not pass a message on drops the Qt event.
+//
+// A window manager may frame or re-frame a window without moving its client area: the widget then
+// hears nothing, only its native window does. The filter watches that too and, once the event is
+// through, sends WM_WINDOWPOSCHANGED when the outer frame is no longer where it last said it was.
 //
 // One filter per window, created on first use; it deletes itself once the window is gone.
 class WindowMessageFilter final : public QObject {
@@ -60,6 +67,8 @@ private:
     void watchScreen(QScreen* screen);
     void displayChanged();
     void windowDestroyed();
+    void watchNativeWindow();
+    void checkFrame();
 
     QWidget* m_window;
     WindowProc m_proc;
@@ -67,4 +76,7 @@ private:
     int m_dispatchDepth = 0;
     int m_busy = 0; // calls in progress; the filter outlives them
     bool m_deleteWhenIdle = false;
+    QPointer<QWindow> m_native;   // the window's native window, watched for frame changes
+    QRect m_lastFrame;            // the outer frame of the last WM_WINDOWPOSCHANGED translated or sent
+    bool m_frameCheckDue = false; // a check is queued
 };

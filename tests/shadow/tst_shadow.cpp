@@ -184,6 +184,7 @@ private slots:
     void defaults();
     void colorSetToASystemColour();
     void stripsFollowTheForm();
+    void stripsFollowAFrameTheFormNeverHeardOf();
     void redrawOnlyWhatChanged();
     void propertiesRedrawOnlyOnChange();
     void colourBeforeShowDrawsAtFirstShow();
@@ -878,6 +879,40 @@ void tst_shadow::stripsFollowTheForm() {
     const QRect moved = f.form.frameGeometry();
     QCOMPARE(f.right()->geometry().topLeft(), QPoint(moved.right() + 1, moved.y() + 7));
     QCOMPARE(f.bottom()->geometry().topLeft(), QPoint(moved.x() + 7, moved.bottom() + 1));
+}
+
+namespace {
+// Keeps one kind of event from the widget, as happens when a window manager frames a window without
+// moving its client area: only the native window hears of it.
+class Swallow : public QObject {
+public:
+    explicit Swallow(QEvent::Type type) : m_type(type) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == m_type; }
+
+private:
+    QEvent::Type m_type;
+};
+} // namespace
+
+void tst_shadow::stripsFollowAFrameTheFormNeverHeardOf() {
+    FixedSystemInfo sys;
+    ShadowedForm f(sys);
+    QVERIFY(f.show());
+    const qint64 right = f.right()->image().cacheKey();
+    Swallow swallow(QEvent::Move);
+    f.form.installEventFilter(&swallow); // runs before the form's message filter
+    f.form.move(260, 170);
+    const QRect frame = f.form.frameGeometry();
+    QCOMPARE(frame.topLeft(), QPoint(260, 170));
+    QTRY_COMPARE(f.right()->geometry(), QRect(frame.right() + 1, frame.y() + 7, 7, frame.height()));
+    QCOMPARE(f.bottom()->geometry(), QRect(frame.x() + 7, frame.bottom() + 1, frame.width() - 7, 7));
+    QCOMPARE(f.right()->image().cacheKey(), right); // a move still draws nothing
+    // Once caught up, nothing more is sent.
+    MessageRecorder rec(&f.form);
+    QTest::qWait(20);
+    QCOMPARE(rec.seen.size(), 0);
 }
 
 void tst_shadow::redrawOnlyWhatChanged() {
