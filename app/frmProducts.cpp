@@ -154,7 +154,9 @@ void frmProducts::buildControls() {
 void frmProducts::load() {
     ++m_loadCount;
 
-    // A load starts from the design state: design size, links in their normal weight.
+    // A load starts from the design state: a normal window (not the icon it was closed as) of the design
+    // size, links in their normal weight.
+    setWindowState(Qt::WindowNoState);
     resize(designClientSize);
     for (LinkLabel* link : {lblHarbik.data(), lblURL.data()})
         if (link)

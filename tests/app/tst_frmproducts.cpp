@@ -62,6 +62,7 @@ private slots:
     void showTwiceGivesOneWindowAndOneLoad();
     void closeButtonGivesAFreshWindow();
     void closeBoxKeepsTheInstanceAndReloads();
+    void closedWhileMinimisedReloadsNormal();
     void outlivesWhoeverShowedIt();
 
     void hoverRule_data();
@@ -326,6 +327,22 @@ void tst_frmproducts::closeBoxKeepsTheInstanceAndReloads() {
     QVERIFY(!harbik->isBold());
     QCOMPARE(harbik->size(), normalSize);
     QVERIFY(isCentred(w));
+}
+
+void tst_frmproducts::closedWhileMinimisedReloadsNormal() {
+    // Closed from the task bar while minimised: the next load shows a normal window, not an icon.
+    ProductsInstance& products = *m_products;
+    frmProducts* w = showWindow(products);
+    QVERIFY(w);
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    QVERIFY(w->windowHandle()->close());
+    QVERIFY(!w->isLoaded());
+
+    QCOMPARE(showWindow(products), w);
+    QCOMPARE(w->loadCount(), 2);
+    QVERIFY(!w->isMinimized());
+    QTRY_COMPARE(w->windowHandle()->windowState(), Qt::WindowNoState);
 }
 
 void tst_frmproducts::outlivesWhoeverShowedIt() {
