@@ -5,6 +5,9 @@
 ProductsInstance::ProductsInstance(const Services& services) : m_services(services) {}
 
 ProductsInstance::~ProductsInstance() {
+    // A window cleared by its Close button just before the program ends has no event loop left to
+    // delete it.
+    delete m_cleared.data();
     if (!m_instance)
         return;
     QObject::disconnect(m_instance, &frmProducts::closeClicked, nullptr, nullptr);
@@ -40,5 +43,6 @@ void ProductsInstance::clear() {
     // Called from the Close button's handler: the window may still be on the stack.
     QObject::disconnect(m_instance, &frmProducts::closeClicked, nullptr, nullptr);
     m_instance->deleteLater();
+    m_cleared = m_instance;
     m_instance = nullptr;
 }

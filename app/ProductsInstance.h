@@ -21,4 +21,5 @@ public:
 private:
     Services m_services;
     QPointer<frmProducts> m_instance;
+    QPointer<frmProducts> m_cleared; // waiting for its deferred deletion
 };

@@ -64,6 +64,7 @@ private slots:
     void closeBoxKeepsTheInstanceAndReloads();
     void closedWhileMinimisedReloadsNormal();
     void outlivesWhoeverShowedIt();
+    void closedWindowGoesWithItsInstance();
 
     void hoverRule_data();
     void hoverRule();
@@ -362,6 +363,21 @@ void tst_frmproducts::outlivesWhoeverShowedIt() {
     // ...until the user closes it; then it goes.
     QVERIFY(w->windowHandle()->close());
     QTRY_VERIFY(w.isNull());
+}
+
+void tst_frmproducts::closedWindowGoesWithItsInstance() {
+    // Closed with its Close button just before the program ends: the event loop that would have deleted
+    // it is gone, so the instance's owner deletes it on the way out.
+    auto products = std::make_unique<ProductsInstance>(services());
+    QPointer<frmProducts> w = showWindow(*products);
+    QVERIFY(w);
+    auto* button = w->findChild<VistaButton*>("cmdClose");
+    QTest::mouseMove(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(products->instance(), nullptr);
+    QVERIFY(w);
+    products.reset();
+    QVERIFY(w.isNull());
 }
 
 // Where the mouse goes, in the window's coordinates.
