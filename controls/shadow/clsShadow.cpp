@@ -171,6 +171,8 @@ void clsShadow::OnHookedMessage(bool, bool&, qintptr&, QWidget*, std::uint32_t m
             RefreshShadow();
             if (ownerVisible())
                 ShowShadow(true, true);
+            else
+                lastOwnerWidth = lastOwnerHeight = 0; // the new strips are blank: the next position draws both
         }
         break;
     }

@@ -1085,6 +1085,19 @@ void tst_shadow::displayChangeDestroysAndRecreatesStrips() {
     const qint64 key = f.right()->image().cacheKey();
     filter->sendMessage(WM_DISPLAYCHANGE, 32, 0);
     QCOMPARE(f.right()->image().cacheKey(), key);
+
+    // Support lost and regained while the form is hidden: the strips made anew are drawn when it shows
+    // again at its old size.
+    f.form.hide();
+    sys.depth = 8;
+    filter->sendMessage(WM_DISPLAYCHANGE, 8, 0);
+    sys.depth = 32;
+    filter->sendMessage(WM_DISPLAYCHANGE, 32, 0);
+    QVERIFY(f.right() && f.right()->image().isNull());
+    f.form.show();
+    QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
+    QCOMPARE(f.right()->image().size(), QSize(7, frame.height()));
+    QCOMPARE(f.bottom()->image().size(), QSize(frame.width() - 7, 7));
 }
 
 void tst_shadow::themeChangeRedrawsWithTheNewStyle() {
