@@ -129,8 +129,9 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     buildLinkLabels();
     setTabOrder();
 
-    // The resizer records every control's design place now; nothing moves until the size changes.
-    ActiveResize = new ProportionalResizer(this, designClientSize);
+    // The resizer records every control's design place now (the window's and Picture1's); nothing moves
+    // until the size changes.
+    ActiveResize = new ProportionalResizer(this, designClientSize, {Picture1});
 }
 
 frmMain::~frmMain() {

@@ -4,12 +4,14 @@
 #include <QWidget>
 #include <cmath>
 
-ProportionalResizer::ProportionalResizer(QWidget* window, QSize designClientSize)
+ProportionalResizer::ProportionalResizer(QWidget* window, QSize designClientSize, const QList<QWidget*>& containers)
     : QObject(window), m_window(window), m_designClient(designClientSize) {
-    const auto children = window->findChildren<QWidget*>();
-    for (QWidget* w : children)
-        if (!w->isWindow())
-            m_tracked.append({w, w->geometry()});
+    QList<QWidget*> parents{window};
+    parents += containers;
+    for (const QWidget* parent : parents)
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow())
+                m_tracked.append({w, w->geometry()});
     window->installEventFilter(this);
 }
 
@@ -51,7 +53,7 @@ void ProportionalResizer::apply() {
     if (!m_window)
         return;
     const QSize client = m_window->size();
-    // Children of a tracked widget are scaled in their parent's coordinates, which scale alike.
+    // A container's children are scaled in its coordinates, which scale alike.
     for (const Tracked& t : m_tracked)
         if (t.widget)
             t.widget->setGeometry(scaled(t.design, m_designClient, client));

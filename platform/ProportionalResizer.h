@@ -8,14 +8,17 @@
 
 class QWidget;
 
-// Keeps a window's contents in proportion when the window is resized: every descendant widget is
-// placed at its design geometry scaled by (current client size / design client size). Nothing moves
-// until the window's size differs from its design size, so the first show rescales nothing.
+// Keeps a window's contents in proportion when the window is resized: each control is placed at its
+// design geometry scaled by (current client size / design client size). The controls are the window's
+// child widgets and the children of the given containers (a picture box holding other controls);
+// what lies inside a control (a text box's parts, a composite control's own pieces) is the control's
+// to place. Nothing moves until the window's size differs from its design size, so the first show
+// rescales nothing.
 class ProportionalResizer : public QObject {
     Q_OBJECT
 public:
-    // Records the design geometry of all current descendants; call once the window is laid out.
-    ProportionalResizer(QWidget* window, QSize designClientSize);
+    // Records the design geometry of the current controls; call once the window is laid out.
+    ProportionalResizer(QWidget* window, QSize designClientSize, const QList<QWidget*>& containers = {});
 
     // Adds a widget created later, with its design geometry.
     void track(QWidget* widget, const QRect& designGeometry);

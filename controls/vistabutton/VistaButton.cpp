@@ -807,6 +807,18 @@ void VistaButton::focusOutEvent(QFocusEvent* event) {
         SetState(Normal);
 }
 
+bool VistaButton::event(QEvent* event) {
+    // While the window was inactive the focus may have moved on inside it without a focus-out
+    // reaching this button (focus-outs caused by the deactivation are ignored above); catch up when
+    // the window is active again.
+    if (event->type() == QEvent::WindowActivate && m_hasFocus && window()->focusWidget() != this) {
+        m_hasFocus = false;
+        if (!IsMouseOver() && m_enabled)
+            SetState(Normal);
+    }
+    return QWidget::event(event);
+}
+
 // ---- Drag and drop ------------------------------------------------------------------------------
 
 void VistaButton::dragOver(QDropEvent* event, qint16 state) {

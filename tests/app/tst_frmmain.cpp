@@ -343,6 +343,9 @@ void tst_frmmain::resizing() {
     QTRY_COMPARE(field->geometry(), QRect(176, 688, 1154, 66));
     QCOMPARE(picture->size(), QSize(2048, 1536));
     QCOMPARE(child<QWidget>("cbCopy2")->geometry(), QRect(1344, 608, 50, 66));
+    // The share strip grows as a control, but its picture keeps its own place and size.
+    QCOMPARE(child<QWidget>("SocialShare")->geometry(), QRect(528, 832, 626, 82));
+    QCOMPARE(child<QWidget>("IMG")->geometry(), QRect(0, 4, 310, 33));
     m_form->resize(764, 461);
     QTRY_COMPARE(field->geometry(), QRect(88, 344, 577, 33));
 }

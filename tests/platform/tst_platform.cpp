@@ -158,13 +158,27 @@ void tst_platform::resizerScalesOnlyWhenSizeChanges() {
     window.resize(764, 461);
     auto* label = new QLabel("x", &window);
     label->setGeometry(88, 184, 577, 33);
-    ProportionalResizer resizer(&window, QSize(764, 461));
+    auto* container = new QWidget(&window);
+    container->setGeometry(0, 0, 1024, 768);
+    auto* inContainer = new QLabel("y", container);
+    inContainer->setGeometry(10, 20, 30, 40);
+    // A control's own pieces are not the window's controls: they keep their place.
+    auto* control = new QWidget(&window);
+    control->setGeometry(100, 100, 100, 50);
+    auto* piece = new QLabel("z", control);
+    piece->setGeometry(0, 4, 80, 33);
+    ProportionalResizer resizer(&window, QSize(764, 461), {container});
     window.show();
     QCOMPARE(label->geometry(), QRect(88, 184, 577, 33));
     window.resize(1528, 922);
     QCOMPARE(label->geometry(), QRect(176, 368, 1154, 66));
+    QCOMPARE(container->geometry(), QRect(0, 0, 2048, 1536));
+    QCOMPARE(inContainer->geometry(), QRect(20, 40, 60, 80));
+    QCOMPARE(control->geometry(), QRect(200, 200, 200, 100));
+    QCOMPARE(piece->geometry(), QRect(0, 4, 80, 33));
     window.resize(764, 461);
     QCOMPARE(label->geometry(), QRect(88, 184, 577, 33));
+    QCOMPARE(inContainer->geometry(), QRect(10, 20, 30, 40));
     delete label; // a widget deleted later is simply skipped
     window.resize(800, 500);
 }

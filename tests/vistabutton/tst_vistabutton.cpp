@@ -133,6 +133,7 @@ private slots:
     void spaceKeyEventOrder();
     void spaceKeyWithPointerOverGivesHot();
     void focusLostDuringAPress();
+    void focusMovedWhileWindowInactive();
     void heldSpaceRepeatsItsPress();
     void disabledButtonIgnoresInput();
     void clickHandlerMayDeleteTheButton_data();
@@ -1029,6 +1030,31 @@ void tst_VistaButton::anotherWindowLeavesTheFocusLook() {
     QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
     QVERIFY(b->hasFocus());
     QCOMPARE(b->buttonState(), VistaButton::Focused);
+}
+
+void tst_VistaButton::focusMovedWhileWindowInactive() {
+    // A dialog takes the keyboard; meanwhile the focus in the button's window moves to another
+    // control, which sends this button no focus-out. When the window is active again the button
+    // must drop its focus look.
+    VistaButton* b = makeButton(81, 25);
+    auto* next = new VistaButton(m_system, m_host.get(), QStringLiteral("next"));
+    next->InitProperties();
+    next->setGeometry(200, 200, 81, 25);
+    next->show();
+    b->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    QWidget dialog;
+    dialog.setGeometry(700, 500, 100, 100);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    next->setFocus();
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    QVERIFY(!b->hasFocus());
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QCOMPARE(next->buttonState(), VistaButton::Focused);
 }
 
 QTEST_MAIN(tst_VistaButton)
