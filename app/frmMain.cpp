@@ -441,19 +441,20 @@ void frmMain::reportError(const Md5Error& error) {
 // ---- commands ----
 
 void frmMain::cmdBrowse_Click() {
-    // A Browse supersedes any digest of the first file still running.
-    const Ticket ticket = newTicket(FirstFile);
     QString path;
     txtVerify->clear();
     if (m_services.fileDialog)
         path = m_services.fileDialog->showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
-    if (!isCurrent(ticket))
-        return; // the window was closed, cleared or browsed again while the dialog was open
+    if (m_unloaded)
+        return;
     if (path.isEmpty()) {
+        // Cancelled: a digest of the first file still running goes on; its path is still the one shown.
         if (m_services.yieldNow)
             m_services.yieldNow();
         return;
     }
+    // A chosen file supersedes any digest of the first file still running.
+    const Ticket ticket = newTicket(FirstFile);
     try {
         BusyScope busy(this);
         yieldOnce(ticket);

@@ -114,6 +114,7 @@ private slots:
     void closeDuringStartupDigest();
     void clearDuringDigest();
     void clearDuringStartupDigest();
+    void browseCancelledDuringStartupDigest();
     void browseDuringBrowse();
     void compareDuringCompare();
     void exitClosesWindow();
@@ -754,6 +755,23 @@ void tst_frmmain::clearDuringStartupDigest() {
     QCOMPARE(box("txtVerify")->text(), QString());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
     QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
+    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+}
+
+void tst_frmmain::browseCancelledDuringStartupDigest() {
+    const QString bigDigest = md5Of(QByteArray(64 * 1024, 'x'));
+    QGuiApplication::clipboard()->setText(bigDigest.toUpper());
+    m_form = makeForm(m_bigFile);
+    m_onYield = [&](int n) {
+        if (n == 20)
+            click("cmdBrowse"); // the dialog is cancelled: no answer queued
+    };
+    m_form->Form_Load();
+    // The start-up digest goes on and finishes beside its own path.
+    QCOMPARE(box("txtMD5File")->text(), m_bigFile);
+    QCOMPARE(box("txtVerify")->text(), bigDigest);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
