@@ -210,7 +210,7 @@ void frmMain::buildControls() {
     connect(chkUppercase, &QCheckBox::toggled, this, [this] { chkUppercase_Click(); });
 
     lblCopyright =
-        makeLabel(Picture1, "lblCopyright", QStringLiteral("Copyright \u00A9 2013 Brellis LLC. All rights reserved."),
+        makeLabel(Picture1, "lblCopyright", QStringLiteral("Copyright \u00A9 2026 Brellis LLC. All rights reserved."),
                   Fonts::designFont(QStringLiteral("Segoe UI"), 8.25), toQColor(0x00000000),
                   twipRect(120, 6600, 3420, 195), true);
 
