@@ -1,4 +1,4 @@
-#include "HoverRules.h"
+#include "app/HoverRules.h"
 
 std::optional<std::array<bool, 4>> mainHoverRule(MainHoverTarget target) {
     switch (target) {

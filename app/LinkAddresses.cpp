@@ -1,6 +1,6 @@
-#include "LinkAddresses.h"
+#include "app/LinkAddresses.h"
 
-#include "Settings.h"
+#include "app/Settings.h"
 
 namespace LinkAddresses {
 

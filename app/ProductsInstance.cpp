@@ -1,6 +1,6 @@
-#include "ProductsInstance.h"
+#include "app/ProductsInstance.h"
 
-#include "frmProducts.h"
+#include "app/frmProducts.h"
 
 ProductsInstance::ProductsInstance(const Services& services) : m_services(services) {}
 

@@ -1,6 +1,6 @@
-#include "Shape.h"
+#include "app/Shape.h"
 
-#include "SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "TextBox.h"
+#include "app/TextBox.h"
 
-#include "SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OleColor.h"
+#include "platform/OleColor.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HoverRules.h"
-#include "OleColor.h"
-#include "Services.h"
+#include "app/HoverRules.h"
+#include "platform/OleColor.h"
+#include "platform/Services.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "frmProducts.h"
+#include "app/frmProducts.h"
 
-#include "LinkAddresses.h"
-#include "LinkLabel.h"
-#include "PropertyBag.h"
-#include "ProportionalResizer.h"
-#include "Settings.h"
-#include "SystemInfo.h"
-#include "UrlOpener.h"
-#include "clsShadow.h"
+#include "app/LinkAddresses.h"
+#include "app/LinkLabel.h"
+#include "platform/PropertyBag.h"
+#include "platform/ProportionalResizer.h"
+#include "app/Settings.h"
+#include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
+#include "controls/shadow/clsShadow.h"
 
-#include "VistaButton.h"
+#include "controls/vistabutton/VistaButton.h"
 
 #include <QCloseEvent>
 #include <QFile>

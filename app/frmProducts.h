@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HoverRules.h"
-#include "Services.h"
-#include "SystemInfo.h"
+#include "app/HoverRules.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
 
 #include <QPointer>
 #include <QSize>

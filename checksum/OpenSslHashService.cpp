@@ -1,4 +1,4 @@
-#include "OpenSslHashService.h"
+#include "checksum/OpenSslHashService.h"
 
 #include <cstring>
 #include <new>

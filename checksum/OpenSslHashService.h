@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HashService.h"
+#include "checksum/HashService.h"
 
 // MD5 through OpenSSL 3's EVP interface (libcrypto's assembly MD5). The context is the fetched MD5
 // implementation; a hash object is an EVP digest context. Stateless itself: one instance serves any

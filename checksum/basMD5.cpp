@@ -1,4 +1,4 @@
-#include "basMD5.h"
+#include "checksum/basMD5.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DigestCancelled.h"
-#include "HashService.h"
-#include "Md5Error.h"
+#include "checksum/DigestCancelled.h"
+#include "checksum/HashService.h"
+#include "checksum/Md5Error.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "BusyIndicator.h"
+#include "platform/BusyIndicator.h"
 
 #include <QFileInfo>
 #include <QMovie>

@@ -1,4 +1,4 @@
-#include "EventLoopYield.h"
+#include "platform/EventLoopYield.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "OpenFileDialog.h"
+#include "platform/OpenFileDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ProportionalResizer.h"
+#include "platform/ProportionalResizer.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "WindowMessageFilter.h"
+#include "platform/WindowMessageFilter.h"
 
 #include <QEvent>
 #include <QGuiApplication>

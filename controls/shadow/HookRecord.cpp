@@ -1,6 +1,6 @@
-#include "HookRecord.h"
+#include "controls/shadow/HookRecord.h"
 
-#include "WindowMessageFilter.h"
+#include "platform/WindowMessageFilter.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowMessages.h"
+#include "platform/WindowMessages.h"
 
 #include <QBasicTimer>
 #include <QObject>

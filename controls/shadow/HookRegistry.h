@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HookRecord.h"
+#include "controls/shadow/HookRecord.h"
 
 #include <QList>
 #include <QPointer>

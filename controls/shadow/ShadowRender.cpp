@@ -1,4 +1,4 @@
-#include "ShadowRender.h"
+#include "controls/shadow/ShadowRender.h"
 
 #include <cmath>
 

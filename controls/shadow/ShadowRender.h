@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OleColor.h"
-#include "WindowMessages.h"
+#include "platform/OleColor.h"
+#include "platform/WindowMessages.h"
 
 #include <QImage>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ShadowStrip.h"
+#include "controls/shadow/ShadowStrip.h"
 
 #include <QPainter>
 

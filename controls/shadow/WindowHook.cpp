@@ -1,6 +1,6 @@
-#include "WindowHook.h"
+#include "controls/shadow/WindowHook.h"
 
-#include "WindowMessageFilter.h"
+#include "platform/WindowMessageFilter.h"
 
 #include <QThread>
 #include <QWidget>

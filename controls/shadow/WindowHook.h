@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HookRecord.h"
-#include "HookRegistry.h"
+#include "controls/shadow/HookRecord.h"
+#include "controls/shadow/HookRegistry.h"
 
 #include <QString>
 #include <initializer_list>

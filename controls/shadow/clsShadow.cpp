@@ -1,8 +1,8 @@
-#include "clsShadow.h"
+#include "controls/shadow/clsShadow.h"
 
-#include "ShadowRender.h"
-#include "ShadowStrip.h"
-#include "SystemInfo.h"
+#include "controls/shadow/ShadowRender.h"
+#include "controls/shadow/ShadowStrip.h"
+#include "platform/SystemInfo.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OleColor.h"
-#include "WindowHook.h"
-#include "WindowMessages.h"
+#include "platform/OleColor.h"
+#include "controls/shadow/WindowHook.h"
+#include "platform/WindowMessages.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "ShareAddress.h"
+#include "controls/socialshare/ShareAddress.h"
 
-#include "UrlEncode.h"
+#include "controls/socialshare/UrlEncode.h"
 
 QString pickNetwork(float r) {
     // Single-precision constants on purpose: 0.721f and 0.826f differ from their double values, and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShareSettings.h"
+#include "controls/socialshare/ShareSettings.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "SocialShare.h"
+#include "controls/socialshare/SocialShare.h"
 
-#include "PropertyBag.h"
-#include "UrlOpener.h"
+#include "platform/PropertyBag.h"
+#include "platform/UrlOpener.h"
 
-#include "FerrowPictures.h"
+#include "resources/include/FerrowPictures.h"
 
 #include <QCursor>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "UrlEncode.h"
+#include "controls/socialshare/UrlEncode.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "resources/tool/GifWriter.h"
 
 #include <QHash>
 

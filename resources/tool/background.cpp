@@ -1,6 +1,6 @@
 // The main window's background: a blue band with a curved lower edge and a soft shadow, the check
 // mark in its corner, a faint strip of fine lines on the white body and a second band at the bottom.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The products window's three banners: a coloured title, a small icon and a paragraph of text on
 // white. The standard edition's banner keeps its top-right corner empty: the window's Close
 // button sits there (x 664-753, y 32-65 of the banner).
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The busy indicator: twelve dots around a circle with a fading trail, one frame per step.
 // The frames share one palette: entry 0 transparent, then 63 steps from white to the band's blue,
 // so the antialiased edges blend into the white window behind them.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QPainter>
 #include <cmath>

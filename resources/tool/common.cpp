@@ -1,5 +1,5 @@
 // Helpers shared by the picture families.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 namespace resgen {
 

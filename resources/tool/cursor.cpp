@@ -1,6 +1,6 @@
 // The hand cursor shown over the share strip: a white hand with a black outline, pointing up.
 // Its hot spot, the tip of the index finger, is in include/FerrowPictures.h.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 namespace resgen {
 

@@ -1,6 +1,6 @@
 // The copy and paste glyphs of the small clipboard buttons: 16x16, VGA palette, silver background.
 // The buttons treat pure green as their mask colour, so these pictures never use that entry.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 namespace resgen {
 

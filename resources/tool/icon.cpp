@@ -1,5 +1,5 @@
 // The green check mark and the window icon built from it.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

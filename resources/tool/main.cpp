@@ -1,7 +1,7 @@
 // resgen OUTDIR: draws every picture of the program into OUTDIR. The output is the same byte for
 // byte on every run with the same Qt and fonts; the results are kept in resources/pictures/.
-#include "GifWriter.h"
-#include "Pictures.h"
+#include "resources/tool/GifWriter.h"
+#include "resources/tool/Pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The products window's small pictures: the boxed software package and the window icon, a speech
 // bubble with a blue question mark in 16 colours.
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The share strip: five buttons side by side on white, each within the pixel range the strip's
 // region picking gives its network at 310 pixels (twitter 0-96, facebook 97-170, google 171-223,
 // linkedin 224-256, pinterest 257-309).
-#include "Pictures.h"
+#include "resources/tool/Pictures.h"
 
 #include <QFont>
 #include <QPainter>

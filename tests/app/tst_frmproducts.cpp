@@ -1,16 +1,16 @@
-#include "LinkAddresses.h"
-#include "LinkLabel.h"
-#include "ProductsInstance.h"
-#include "Settings.h"
-#include "SystemInfo.h"
+#include "app/LinkAddresses.h"
+#include "app/LinkLabel.h"
+#include "app/ProductsInstance.h"
+#include "app/Settings.h"
+#include "platform/SystemInfo.h"
 #include "TestRegistry.h"
-#include "UrlOpener.h"
-#include "clsShadow.h"
-#include "frmProducts.h"
+#include "platform/UrlOpener.h"
+#include "controls/shadow/clsShadow.h"
+#include "app/frmProducts.h"
 
 #include <QTimer>
 
-#include "VistaButton.h"
+#include "controls/vistabutton/VistaButton.h"
 
 #include <QApplication>
 #include <QLabel>

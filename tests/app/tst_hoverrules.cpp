@@ -1,4 +1,4 @@
-#include "HoverRules.h"
+#include "app/HoverRules.h"
 #include "TestRegistry.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "LinkAddresses.h"
-#include "Settings.h"
+#include "app/LinkAddresses.h"
+#include "app/Settings.h"
 #include "TestRegistry.h"
 
 #include <QTest>

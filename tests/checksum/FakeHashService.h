@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenSslHashService.h"
+#include "checksum/OpenSslHashService.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "FakeHashService.h"
-#include "OpenSslHashService.h"
-#include "basMD5.h"
+#include "checksum/OpenSslHashService.h"
+#include "checksum/basMD5.h"
 
 #include <QCryptographicHash>
 #include <QDir>

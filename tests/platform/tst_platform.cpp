@@ -1,8 +1,8 @@
-#include "EventLoopYield.h"
-#include "OpenFileDialog.h"
-#include "PropertyBag.h"
-#include "ProportionalResizer.h"
-#include "SystemInfo.h"
+#include "platform/EventLoopYield.h"
+#include "platform/OpenFileDialog.h"
+#include "platform/PropertyBag.h"
+#include "platform/ProportionalResizer.h"
+#include "platform/SystemInfo.h"
 
 #include <QFont>
 #include <QImage>

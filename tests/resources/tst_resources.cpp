@@ -1,7 +1,7 @@
 // The pictures as the program finds them in its resources, the GIF writer behind busy.gif, and the
 // generator that draws them all.
-#include "FerrowPictures.h"
-#include "GifWriter.h"
+#include "resources/include/FerrowPictures.h"
+#include "resources/tool/GifWriter.h"
 
 #include <QBuffer>
 #include <QDir>

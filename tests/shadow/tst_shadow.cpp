@@ -1,10 +1,10 @@
-#include "ShadowRender.h"
-#include "ShadowStrip.h"
-#include "SystemInfo.h"
-#include "WindowHook.h"
-#include "WindowMessageFilter.h"
-#include "WindowMessages.h"
-#include "clsShadow.h"
+#include "controls/shadow/ShadowRender.h"
+#include "controls/shadow/ShadowStrip.h"
+#include "platform/SystemInfo.h"
+#include "controls/shadow/WindowHook.h"
+#include "platform/WindowMessageFilter.h"
+#include "platform/WindowMessages.h"
+#include "controls/shadow/clsShadow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -2,11 +2,11 @@
 // the pointer.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "PropertyBag.h"
-#include "ShareAddress.h"
-#include "SocialShare.h"
-#include "UrlEncode.h"
-#include "UrlOpener.h"
+#include "platform/PropertyBag.h"
+#include "controls/socialshare/ShareAddress.h"
+#include "controls/socialshare/SocialShare.h"
+#include "controls/socialshare/UrlEncode.h"
+#include "platform/UrlOpener.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "VistaButton.h"
+#include "controls/vistabutton/VistaButton.h"
 
-#include "PropertyBag.h"
-#include "SystemInfo.h"
+#include "platform/PropertyBag.h"
+#include "platform/SystemInfo.h"
 
 #include <QtTest>
 
