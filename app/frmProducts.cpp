@@ -2,12 +2,12 @@
 
 #include "app/LinkAddresses.h"
 #include "app/LinkLabel.h"
+#include "app/Settings.h"
+#include "controls/shadow/clsShadow.h"
 #include "platform/PropertyBag.h"
 #include "platform/ProportionalResizer.h"
-#include "app/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
-#include "controls/shadow/clsShadow.h"
 
 #include "controls/vistabutton/VistaButton.h"
 

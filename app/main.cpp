@@ -1,14 +1,14 @@
 #include "app/ErrorReporter.h"
-#include "platform/EventLoopYield.h"
 #include "app/Fonts.h"
-#include "platform/OpenFileDialog.h"
-#include "checksum/OpenSslHashService.h"
 #include "app/ProductsInstance.h"
+#include "app/frmMain.h"
+#include "app/frmProducts.h"
+#include "checksum/OpenSslHashService.h"
+#include "platform/EventLoopYield.h"
+#include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
-#include "app/frmMain.h"
-#include "app/frmProducts.h"
 
 #include <QApplication>
 #include <QByteArray>

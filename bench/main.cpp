@@ -1,8 +1,8 @@
 // Digests a file the way the main window does (1 KiB blocks, the real event-loop yield, OpenSSL's MD5)
 // and reports the speed and the longest time the event loop went without being served.
-#include "platform/EventLoopYield.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/basMD5.h"
+#include "platform/EventLoopYield.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OleColor.h"
 #include "controls/shadow/WindowHook.h"
+#include "platform/OleColor.h"
 #include "platform/WindowMessages.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/OleColor.h"
 #include "controls/socialshare/ShareAddress.h"
 #include "controls/socialshare/ShareSettings.h"
+#include "platform/OleColor.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
+#include "TestRegistry.h"
 #include "app/LinkAddresses.h"
 #include "app/LinkLabel.h"
 #include "app/ProductsInstance.h"
 #include "app/Settings.h"
-#include "platform/SystemInfo.h"
-#include "TestRegistry.h"
-#include "platform/UrlOpener.h"
-#include "controls/shadow/clsShadow.h"
 #include "app/frmProducts.h"
+#include "controls/shadow/clsShadow.h"
+#include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
-#include "app/HoverRules.h"
 #include "TestRegistry.h"
+#include "app/HoverRules.h"
 
 #include <QTest>
 

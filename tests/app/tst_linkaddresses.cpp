@@ -1,6 +1,6 @@
+#include "TestRegistry.h"
 #include "app/LinkAddresses.h"
 #include "app/Settings.h"
-#include "TestRegistry.h"
 
 #include <QTest>
 #include <QUrl>

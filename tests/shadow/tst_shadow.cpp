@@ -1,10 +1,10 @@
 #include "controls/shadow/ShadowRender.h"
 #include "controls/shadow/ShadowStrip.h"
-#include "platform/SystemInfo.h"
 #include "controls/shadow/WindowHook.h"
+#include "controls/shadow/clsShadow.h"
+#include "platform/SystemInfo.h"
 #include "platform/WindowMessageFilter.h"
 #include "platform/WindowMessages.h"
-#include "controls/shadow/clsShadow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

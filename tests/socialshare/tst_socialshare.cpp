@@ -2,10 +2,10 @@
 // the pointer.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "platform/PropertyBag.h"
 #include "controls/socialshare/ShareAddress.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/socialshare/UrlEncode.h"
+#include "platform/PropertyBag.h"
 #include "platform/UrlOpener.h"
 
 #include <QFile>
