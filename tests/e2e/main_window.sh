@@ -9,54 +9,10 @@ set -uo pipefail
 
 program=$1
 outdir=${2:-.}
-skip=77
-
-for tool in Xvfb; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $skip; }
-done
-for tool in xclip xdotool import convert md5sum; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# A test stopped from outside (Ctrl+C, a timeout) still ends the X server and the program.
-trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && import -window root "$outdir/e2e-main-window-failure.png" 2>/dev/null &&
-        echo "screenshot: $outdir/e2e-main-window-failure.png"
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log"
-    exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS >= end)) && return 1
-        sleep 0.2
-    done
-}
-
-# A free display, chosen by the server itself.
-Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-within 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-echo "display $DISPLAY"
+test_name=main-window
+. "$(dirname "$0")/xsession.sh"
+require_tools xclip xdotool import convert md5sum
+start_xvfb
 
 # The file, named like a Qt option and with a blank in its name.
 mkdir "$work/files"
@@ -66,13 +22,13 @@ digest=$(md5sum <"$work/files/$name" | cut -c1-32)
 upper=$(printf %s "$digest" | tr a-f A-F)
 
 printf %s "$upper" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-pids+=($!)
+started
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 within 10 clipboard_is "$upper" || fail "could not put the digest on the X clipboard"
 
 # Started in the file's folder with the name split over two arguments: "-style" and "my file.bin".
 (cd "$work/files" && exec "$program" -style "my file.bin") >"$work/program.log" 2>&1 &
-pids+=($!)
+started
 program_pid=$!
 
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ferrow-MD5 Check Utility  v1\.0\.7$' | head -n1)
@@ -82,11 +38,7 @@ echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" = 764 ] && [ "$HEIGHT" = 461 ] || fail "window size ${WIDTH}x$HEIGHT, expected 764x461"
 
 # The colour of one screen pixel at window coordinates, as "#RRGGBB".
-pixel() {
-    import -window root "$work/shot.png" 2>/dev/null &&
-        convert "$work/shot.png" -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
-        grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
-}
+pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 # The check field (88,344 577x33): a point right of the text, inside the border.
 field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
 within 30 field_is_green || fail "the check field did not turn green (pixel $(pixel 640 360))"
