@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libssl-dev libxcb1-dev
+    qt6-base-dev libssl-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     fonts-liberation2 fonts-open-sans
-    xvfb xauth xclip xdotool xcompmgr x11-utils imagemagick
+    xvfb xauth xclip xdotool xcompmgr openbox x11-utils imagemagick
+    at-spi2-core python3-pyatspi dbus dbus-x11
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
