@@ -1,0 +1,187 @@
+#include "checksum/ChecksumDiscovery.h"
+#include "checksum/ChecksumFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace {
+
+const QByteArray D1 = "0123456789abcdef0123456789abcdef";
+const QByteArray D2 = "fedcba9876543210fedcba9876543210";
+const QByteArray D3 = "00112233445566778899aabbccddeeff";
+
+using Files = QList<QPair<QString, QByteArray>>;
+// Contents that make a folder or a named pipe instead of a file.
+const QByteArray kFolder = "<folder>";
+const QByteArray kPipe = "<pipe>";
+
+std::filesystem::path local(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+class tst_checksumfile : public QObject {
+    Q_OBJECT
+private slots:
+    // Every line form, looked up for one target in a checksum file lying in /dl.
+    void findEntry_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QByteArray>("target"); // relative to /dl
+        QTest::addColumn<QByteArray>("digest"); // empty: no entry
+        QTest::addColumn<int>("line");
+
+        QTest::newRow("text mode") << "x\n" + D1 + "  a.iso\n" << QByteArray("a.iso") << D1 << 2;
+        QTest::newRow("binary mode") << D1 + " *a.iso\n" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("one blank") << D1 + " a.iso" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("blank in the name") << D1 + "  my file.iso" << QByteArray("my file.iso") << D1 << 1;
+        QTest::newRow("bsd") << "MD5 (a.iso) = " + D1 + "\n" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("bsd, parentheses in the name")
+            << "MD5 (a (1)) = b.iso) = " + D1 << QByteArray("a (1)) = b.iso") << D1 << 1;
+        QTest::newRow("bsd, no blanks") << "MD5(a.iso)= " + D1 << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("capitals") << D1.toUpper() + "  a.iso" << QByteArray("a.iso") << D1.toUpper() << 1;
+        QTest::newRow("bsd, capitals") << "MD5 (a.iso) = " + D1.toUpper() << QByteArray("a.iso") << D1.toUpper() << 1;
+        QTest::newRow("crlf") << D1 + "  b.iso\r\n" + D2 + "  a.iso\r\n" << QByteArray("a.iso") << D2 << 2;
+        QTest::newRow("bsd, crlf") << "MD5 (a.iso) = " + D1 + "\r\n" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + D1 + "  a.iso" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("escaped backslash") << "\\" + D1 + "  a\\\\b.iso" << QByteArray("a\\b.iso") << D1 << 1;
+        QTest::newRow("escaped line break") << "\\" + D1 + " *two\\nlines" << QByteArray("two\nlines") << D1 << 1;
+        QTest::newRow("escaped bsd") << "\\MD5 (a\\\\b) = " + D1 << QByteArray("a\\b") << D1 << 1;
+        QTest::newRow("backslash without escaping") << D1 + "  a\\nb" << QByteArray("a\\nb") << D1 << 1;
+        QTest::newRow("unknown escape is malformed")
+            << "\\" + D1 + "  a\\qb\n" + D2 + "  a\\qb" << QByteArray("a\\qb") << D2 << 2;
+        QTest::newRow("dot slash") << D1 + "  ./a.iso" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("subfolder") << D1 + "  ./sub/a.iso" << QByteArray("sub/a.iso") << D1 << 1;
+        QTest::newRow("same name in a subfolder is another file")
+            << D1 + "  sub/a.iso\n" + D2 + "  a.iso" << QByteArray("a.iso") << D2 << 2;
+        QTest::newRow("up and down again") << D1 + "  sub/../a.iso" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("malformed lines skipped")
+            << "# made by hand\n\nnot an entry\n" + D1.left(31) + "  a.iso\n" + D1 + "0  a.iso\n" + D1 + "a.iso\n" +
+                   D1 + "  \n" + D1 + D1 + "  a.iso\nSHA1 (a.iso) = " + D1 + "\nMD5 (a.iso) = " + D1.left(31) +
+                   "\nMD5 (a.iso) " + D1 + "\n" + D3 + "  a.iso"
+            << QByteArray("a.iso") << D3 << 12;
+        QTest::newRow("prefix of another name")
+            << D1 + "  a.iso.part\n" + D2 + "  a.iso" << QByteArray("a.iso") << D2 << 2;
+        QTest::newRow("longer name than the listed one")
+            << D1 + "  a.iso" << QByteArray("a.iso.part") << QByteArray() << 0;
+        QTest::newRow("listed twice") << D1 + "  a.iso\n" + D2 + "  a.iso\n" << QByteArray("a.iso") << D1 << 1;
+        QTest::newRow("not listed") << D1 + "  b.iso\nMD5 (c.iso) = " + D2 << QByteArray("a.iso") << QByteArray() << 0;
+        QTest::newRow("empty") << QByteArray() << QByteArray("a.iso") << QByteArray() << 0;
+    }
+    void findEntry() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, digest);
+        QFETCH(int, line);
+        const std::filesystem::path folder("/dl");
+        const auto entry = ChecksumFile::findEntry(contents.toStdString(), folder, folder / target.toStdString());
+        QCOMPARE(entry.has_value(), !digest.isEmpty());
+        if (entry) {
+            QCOMPARE(QByteArray::fromStdString(entry->digest), digest);
+            QCOMPARE(entry->line, line);
+        }
+    }
+
+    void candidateOrder() {
+        const std::vector<std::string> names{
+            "zz.md5",    "md5sum.txt",   "a.iso",     "MD5SUMS.txt", "Md5Sums",        "md5sums",    "notes.txt",
+            "A.ISO.MD5", "a.iso.md5sum", "MD5SUMS",   "SHA256SUMS",  "b.md5",          "a.iso.sha1", "md5",
+            ".md5",      "a.iso.md5",    "x.md5.txt", "aa.iso.md5",  "MD5SUMS.txt.bak"};
+        const std::vector<std::string> expected{"a.iso.md5",  "A.ISO.MD5", "a.iso.md5sum", "MD5SUMS",
+                                                "md5sums",    "Md5Sums",   "md5sum.txt",   "MD5SUMS.txt",
+                                                "aa.iso.md5", "b.md5",     "zz.md5"};
+        QCOMPARE(ChecksumDiscovery::candidates(names, "a.iso"), expected);
+        // The file itself is never its own checksum file.
+        QCOMPARE(ChecksumDiscovery::candidates({"MD5SUMS", "x.md5"}, "x.md5"), std::vector<std::string>{"MD5SUMS"});
+    }
+
+    // A folder holding a.iso and the files of the row: which checksum file's line gives a.iso's digest.
+    void findBeside_data() {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("from"); // empty: nothing found
+        QTest::addColumn<int>("line");
+
+        const QByteArray other = D2 + "  other.iso\n";
+        QTest::newRow("MD5SUMS") << Files{{"MD5SUMS", other + D1 + "  a.iso\n"}} << "MD5SUMS" << 2;
+        QTest::newRow("lower case") << Files{{"md5sums", D1 + "  a.iso\n"}} << "md5sums" << 1;
+        QTest::newRow("any other .md5") << Files{{"release.MD5", "MD5 (a.iso) = " + D1}} << "release.MD5" << 1;
+        QTest::newRow("own file first") << Files{{"MD5SUMS", D2 + "  a.iso\n"}, {"a.iso.md5", D1 + " *a.iso\n"}}
+                                        << "a.iso.md5" << 1;
+        QTest::newRow("md5sum before MD5SUMS")
+            << Files{{"MD5SUMS", D2 + "  a.iso\n"}, {"a.iso.md5sum", D1 + "  a.iso\n"}} << "a.iso.md5sum" << 1;
+        QTest::newRow("no entry in the first, passed over")
+            << Files{{"a.iso.md5", other}, {"MD5SUMS", D1 + "  a.iso\n"}} << "MD5SUMS" << 1;
+        QTest::newRow("unreadable passed over")
+            << Files{{"a.iso.md5", kFolder}, {"a.iso.md5sum", kPipe}, {"MD5SUMS", D1 + "  ./a.iso\n"}} << "MD5SUMS"
+            << 1;
+        QTest::newRow("too large passed over")
+            << Files{{"a.iso.md5", D2 + "  a.iso\n" + QByteArray(1024 * 1024, '\n')}, {"MD5SUMS", D1 + "  a.iso"}}
+            << "MD5SUMS" << 1;
+        QTest::newRow("only a few are read") << Files{{"a.iso.md5", other},
+                                                      {"MD5SUMS", other},
+                                                      {"md5sum.txt", other},
+                                                      {"b.md5", other},
+                                                      {"c.md5", D1 + "  a.iso"}}
+                                             << QString() << 0;
+        QTest::newRow("none") << Files{{"SHA256SUMS", D1 + "  a.iso"}} << QString() << 0;
+    }
+    void findBeside() {
+        QFETCH(Files, files);
+        QFETCH(QString, from);
+        QFETCH(int, line);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile target(dir.filePath(QStringLiteral("a.iso")));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.close();
+        for (const auto& [name, contents] : files) {
+            const QString path = dir.filePath(name);
+            if (contents == kFolder) {
+                QVERIFY(QDir().mkdir(path));
+            } else if (contents == kPipe) {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QCOMPARE(file.write(contents), contents.size());
+            }
+        }
+        const auto found = ChecksumDiscovery::findBeside(local(target.fileName()));
+        QCOMPARE(found.has_value(), !from.isEmpty());
+        if (found) {
+            QCOMPARE(found->checksumFile, local(dir.filePath(from)));
+            QCOMPARE(QByteArray::fromStdString(found->entry.digest), D1);
+            QCOMPARE(found->entry.line, line);
+        }
+    }
+
+    void lookUp() {
+        using ChecksumDiscovery::Lookup;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString& name, const QByteArray& contents) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+        };
+        QVERIFY(write("sums.md5", D1 + "  sub/a.iso\n"));
+        QVERIFY(write("large.md5", D1 + "  sub/a.iso\n" + QByteArray(1024 * 1024, '\n')));
+        const auto target = local(dir.filePath("sub/a.iso"));
+
+        const Lookup found = ChecksumDiscovery::lookUp(local(dir.filePath("sums.md5")), target);
+        QCOMPARE(found.status, Lookup::Found);
+        QCOMPARE(found.entry.line, 1);
+        QCOMPARE(ChecksumDiscovery::lookUp(local(dir.filePath("sums.md5")), local(dir.filePath("a.iso"))).status,
+                 Lookup::NoEntry);
+        QCOMPARE(ChecksumDiscovery::lookUp(local(dir.filePath("large.md5")), target).status, Lookup::TooLarge);
+        QCOMPARE(ChecksumDiscovery::lookUp(local(dir.filePath("missing.md5")), target).status, Lookup::Unreadable);
+        QCOMPARE(ChecksumDiscovery::lookUp(local(dir.path()), target).status, Lookup::Unreadable);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_checksumfile)
+#include "tst_checksumfile.moc"
