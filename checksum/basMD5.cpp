@@ -112,7 +112,7 @@ void readExactly(int fd, std::uint8_t* buffer, std::int64_t count) {
 }
 
 std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                          const Yield& yield) {
+                          const Yield& yield, const Progress& progress) {
     // A nested digest may store its own block size; this call keeps the one it started with.
     const std::int64_t block = blockSize;
     if (block < 1)
@@ -149,6 +149,9 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         if (remaining < block)
             chunk = remaining;
         if (used == buffered) {
+            if (progress)
+                progress(static_cast<std::uint64_t>(info.st_size - remaining),
+                         static_cast<std::uint64_t>(info.st_size));
             // The buffer holds whole blocks, so a chunk never straddles two reads.
             buffered = std::min(bufferBytes, remaining);
             used = 0;
@@ -159,6 +162,8 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         used += chunk;
         remaining -= chunk;
     } while (remaining > 0);
+    if (progress)
+        progress(static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_size));
 
     // A failed length query or read is the one quiet failure: no digest, no error.
     std::int32_t result = 0;
@@ -176,9 +181,9 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
 } // namespace
 
 std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                      const Yield& yield) {
+                      const Yield& yield, const Progress& progress) {
     try {
-        return hashFileBody(path, bytes, hashService, yield);
+        return hashFileBody(path, bytes, hashService, yield, progress);
     } catch (const Md5Error& error) {
         throw error.withSource(kHashFileSource);
     } catch (const std::bad_alloc&) {
@@ -187,12 +192,12 @@ std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes,
 }
 
 std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
-                               const Yield& yield) {
+                               const Yield& yield, const Progress& progress) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     try {
         basMD5::blockSize = blockSize;
         std::vector<std::uint8_t> bytes;
-        const std::int32_t n = HashFile(path, bytes, hashService, yield);
+        const std::int32_t n = HashFile(path, bytes, hashService, yield, progress);
         if (n <= 0)
             return {};
         yield();

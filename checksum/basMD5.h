@@ -20,14 +20,19 @@ extern std::int32_t blockSize;
 // Called once per block and once per digest byte, so the caller's event loop keeps running.
 using Yield = std::function<void()>;
 
+// Told how far the digest has got as blocks are hashed, at most every 64 KiB or so: bytesDone so far and
+// sizeEstimate, the file's size when it was opened (0 when unknown). The file is read to its end, so
+// bytesDone may pass the estimate. Cheap to call; a caller that shows it limits how often.
+using Progress = std::function<void(std::uint64_t bytesDone, std::uint64_t sizeEstimate)>;
+
 // The digest of the file at path (bytes in the local 8-bit encoding) as 2 capital hex digits per byte,
 // or an empty text when the service computed the digest but reading it back failed.
 std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
-                               const Yield& yield);
+                               const Yield& yield, const Progress& progress = {});
 
 // Fills bytes with the digest and returns its length, or returns 0 (bytes untouched) when reading the
 // digest back failed. Reads blocks of basMD5::blockSize bytes.
 std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                      const Yield& yield);
+                      const Yield& yield, const Progress& progress = {});
 
 } // namespace basMD5

@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(log, expected);
     }
 
+    // Progress climbs as blocks are hashed, against the size the file had when opened, and ends at the
+    // file's length.
+    void progress() {
+        const qint64 size = 1000 * 1000;
+        const QString path = file(QStringLiteral("progress.bin"), pattern(size));
+        OpenSslHashService service;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+        basMD5::GetFileMD5HashCode(
+            local(path), 1024, service, [] {},
+            [&calls](std::uint64_t done, std::uint64_t estimate) { calls.emplace_back(done, estimate); });
+        QVERIFY(calls.size() >= 3);
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            QCOMPARE(calls[i].second, std::uint64_t(size));
+            if (i > 0)
+                QVERIFY(calls[i].first >= calls[i - 1].first);
+        }
+        QCOMPARE(calls.back().first, std::uint64_t(size));
+    }
+
     // Each digest byte as two capitals, a byte below 16 keeping its leading zero.
     void digestText() {
         QStringList log;
