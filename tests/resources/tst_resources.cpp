@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMovie>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -33,6 +34,69 @@ QImage load(const QString& path) {
 
 bool isBand(QRgb c) {
     return c == qRgb(63, 72, 204);
+}
+
+// How far two pixels may differ, in levels of 255 per premultiplied channel. Qt's rasteriser takes
+// other code paths on other CPUs and then rounds some antialiased edge pixels one level apart; a
+// difference of a few levels cannot be seen, while any real change of a drawing moves more.
+constexpr int pixelTolerance = 4;
+
+// Every frame of a picture as it is seen: premultiplied, so the colour of a fully transparent pixel
+// does not count. busy.gif is only ever shown on the window's white, so it is compared on white: its
+// palette's lightest shade and transparency look the same there.
+QList<QImage> framesAsSeen(const QString& path, QString* error) {
+    QImageReader reader(path);
+    const bool onWhite = path.endsWith(QLatin1String(".gif"));
+    QList<QImage> frames;
+    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        frame = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (onWhite) {
+            QImage white(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            white.fill(Qt::white);
+            QPainter(&white).drawImage(0, 0, frame);
+            frame = white;
+        }
+        frames << frame;
+        if (!reader.supportsAnimation())
+            break;
+    }
+    if (frames.isEmpty())
+        *error = path + ": " + reader.errorString();
+    return frames;
+}
+
+// Empty when the two pictures look the same within pixelTolerance, else the first difference found.
+QString pictureDifference(const QString& keptPath, const QString& madePath) {
+    QString error;
+    const QList<QImage> kept = framesAsSeen(keptPath, &error);
+    const QList<QImage> made = framesAsSeen(madePath, &error);
+    if (!error.isEmpty())
+        return error;
+    if (kept.size() != made.size())
+        return QStringLiteral("%1 frames, kept %2").arg(made.size()).arg(kept.size());
+    for (qsizetype f = 0; f < kept.size(); ++f) {
+        if (kept[f].size() != made[f].size())
+            return QStringLiteral("frame %1 has another size").arg(f);
+        for (int y = 0; y < kept[f].height(); ++y) {
+            // The raw premultiplied values: pixel() would undo the premultiplying.
+            const auto* keptLine = reinterpret_cast<const QRgb*>(kept[f].constScanLine(y));
+            const auto* madeLine = reinterpret_cast<const QRgb*>(made[f].constScanLine(y));
+            for (int x = 0; x < kept[f].width(); ++x) {
+                const QRgb a = keptLine[x];
+                const QRgb b = madeLine[x];
+                const int delta = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                       qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (delta > pixelTolerance)
+                    return QStringLiteral("frame %1 pixel (%2, %3) is #%4, kept #%5")
+                        .arg(f)
+                        .arg(x)
+                        .arg(y)
+                        .arg(b, 8, 16, QLatin1Char('0'))
+                        .arg(a, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -269,13 +333,18 @@ void tst_resources::generatorIsDeterministicAndPicturesAreCurrent() {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     for (const QString& name : names) {
+        // On one machine two runs give the same bytes: nothing random, no time stamps.
         const QByteArray made = bytes(first.path(), name);
         QVERIFY2(!made.isEmpty(), qPrintable(name));
         QVERIFY2(made == bytes(second.path(), name), qPrintable(name));
-        // Pictures without text do not depend on the fonts installed: the kept ones must be current.
+        // The kept pictures were drawn on another machine, whose rasteriser may round a few edge pixels
+        // differently: compare how they look. Pictures with text also depend on the fonts installed.
         const bool hasText = name.startsWith("banner") || name.startsWith("sharestrip") || name.startsWith("help");
-        if (!hasText)
-            QVERIFY2(made == bytes(PICTURES_DIR, name), qPrintable(name + " is stale: run resgen"));
+        if (!hasText) {
+            const QString difference =
+                pictureDifference(QDir(PICTURES_DIR).filePath(name), QDir(first.path()).filePath(name));
+            QVERIFY2(difference.isEmpty(), qPrintable(name + " is stale (run resgen): " + difference));
+        }
     }
 }
 
