@@ -1,16 +1,19 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/CompositorWatch.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
 
-#include <xcb/xcb.h>
-
 OleColor resolveColor(OleColor c, const SystemInfo& system) {
     return isSystemColor(c) ? system.sysColor(int(c & 0xFF)) : c;
 }
+
+QtSystemInfo::QtSystemInfo() = default;
+QtSystemInfo::~QtSystemInfo() = default;
 
 OleColor QtSystemInfo::sysColor(int index) const {
     const QPalette pal = QGuiApplication::palette();
@@ -78,28 +81,20 @@ QString QtSystemInfo::themeName() const {
 }
 
 bool QtSystemInfo::translucentWindowsAvailable() const {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || displayDepth() < 16)
-        return false;
     // Per-pixel alpha only blends where a compositing manager runs; without one a translucent window
-    // shows its premultiplied colours on black. The manager owns the selection _NET_WM_CM_S<screen>.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, quint16(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    free(atom);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool composited = owner && owner->owner != XCB_WINDOW_NONE;
-    free(owner);
-    return composited;
+    // shows its premultiplied colours on black.
+    const CompositorWatch* watch = compositorWatch();
+    return displayDepth() >= 16 && watch && watch->isRunning();
+}
+
+CompositorWatch* QtSystemInfo::compositorWatch() const {
+    if (!m_compositor && qGuiApp)
+        m_compositor = createCompositorWatch();
+    return m_compositor.get();
+}
+
+bool FixedSystemInfo::translucentWindowsAvailable() const {
+    return translucent && (!watch || watch->isRunning());
 }
 
 OleColor FixedSystemInfo::sysColor(int index) const {

@@ -3,6 +3,9 @@
 #include "platform/OleColor.h"
 
 #include <QString>
+#include <memory>
+
+class CompositorWatch;
 
 // What the program asks of the display and the desktop theme.
 class SystemInfo {
@@ -17,15 +20,24 @@ public:
     // True where translucent top-level windows blend with what lies below: an X11 display of 16 or more bits
     // per pixel with a compositing manager running.
     virtual bool translucentWindowsAvailable() const = 0;
+    // Tells when the answer of translucentWindowsAvailable may have changed because a compositing manager
+    // came or went; null where nothing watches.
+    virtual CompositorWatch* compositorWatch() const = 0;
 };
 
 // The real answers, from QGuiApplication's screen, palette and style.
 class QtSystemInfo final : public SystemInfo {
 public:
+    QtSystemInfo();
+    ~QtSystemInfo() override;
     OleColor sysColor(int index) const override;
     int displayDepth() const override;
     QString themeName() const override;
     bool translucentWindowsAvailable() const override;
+    CompositorWatch* compositorWatch() const override;
+
+private:
+    mutable std::unique_ptr<CompositorWatch> m_compositor; // made on first use, when the application exists
 };
 
 // Fixed answers for tests.
@@ -34,9 +46,12 @@ public:
     OleColor sysColor(int index) const override;
     int displayDepth() const override { return depth; }
     QString themeName() const override { return theme; }
-    bool translucentWindowsAvailable() const override { return translucent; }
+    // With a watch, translucency also needs its compositing manager running.
+    bool translucentWindowsAvailable() const override;
+    CompositorWatch* compositorWatch() const override { return watch; }
 
     int depth = 24;
     QString theme;
     bool translucent = true;
+    CompositorWatch* watch = nullptr;
 };

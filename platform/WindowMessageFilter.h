@@ -46,6 +46,9 @@ public:
 
     // Sends a message through the current procedure, as the window system would.
     qintptr sendMessage(std::uint32_t message, quintptr wParam, qintptr lParam);
+    // Sends WM_DISPLAYCHANGE with the window's screen's depth and size: for a change of what the display
+    // can show that no screen signal reports, such as a compositing manager coming or going.
+    void sendDisplayChange() { displayChanged(); }
 
     // Called from a procedure after it passed the current message on: if that message carries a Qt
     // event that the window is due to handle, the window handles it now, and the result is whether it

@@ -1,15 +1,20 @@
 #include "controls/shadow/ShadowStrip.h"
 
+#include "platform/OwnedWindow.h"
+
 #include <QPainter>
 
+// Bypassing the window manager makes an override-redirect window on X11; transparent for input gives it an
+// empty input shape, so the pointer's window is the one beneath.
 ShadowStrip::ShadowStrip(QWidget* form)
-    : QWidget(form, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus |
-                        Qt::WindowTransparentForInput) {
+    : QWidget(form, Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint |
+                        Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
     // Both must be set before the native window exists: they choose a visual with alpha.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
+    keepAboveOwner(this, form);
 }
 
 void ShadowStrip::setImage(const QImage& image, qreal opacity, const QRect& geometry) {

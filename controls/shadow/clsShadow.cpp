@@ -2,7 +2,9 @@
 
 #include "controls/shadow/ShadowRender.h"
 #include "controls/shadow/ShadowStrip.h"
+#include "platform/CompositorWatch.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowMessageFilter.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -78,6 +80,13 @@ bool clsShadow::Shadow(QWidget* form) {
     if (themesSupported)
         m_hook.AddHookMessages(form, WHEN_BEFORE, {WM_THEMECHANGED});
     CreateShadowWindows();
+    // A compositing manager that comes or goes changes what the display can show, as a change of depth
+    // does: the form hears of it as a display change, and so does the hook, before the form.
+    if (CompositorWatch* watch = m_system.compositorWatch())
+        connect(watch, &CompositorWatch::runningChanged, this, [this] {
+            if (WindowMessageFilter* filter = WindowMessageFilter::existing(ownerWindow))
+                filter->sendDisplayChange();
+        });
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "controls/shadow/ShadowStrip.h"
 #include "controls/shadow/WindowHook.h"
 #include "controls/shadow/clsShadow.h"
+#include "platform/CompositorWatch.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowMessageFilter.h"
 #include "platform/WindowMessages.h"
@@ -192,6 +193,9 @@ private slots:
     void secondShadowCallFails();
     void noShadowWithoutTranslucentWindows();
     void displayChangeDestroysAndRecreatesStrips();
+    void compositorStopAndStartDestroyAndRebuildStrips();
+    void noShadowAndNoErrorWithoutAWindowSystemCompositor();
+    void stripsAreUnmanagedClickThroughWindows();
     void themeChangeRedrawsWithTheNewStyle();
     void formDestroyedBeforeTheShadow();
     void shadowDestroyedBeforeTheForm();
@@ -1098,6 +1102,92 @@ void tst_shadow::displayChangeDestroysAndRecreatesStrips() {
     QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
     QCOMPARE(f.right()->image().size(), QSize(7, frame.height()));
     QCOMPARE(f.bottom()->image().size(), QSize(frame.width() - 7, 7));
+}
+
+void tst_shadow::compositorStopAndStartDestroyAndRebuildStrips() {
+    FakeCompositorWatch watch(true);
+    FixedSystemInfo sys;
+    sys.watch = &watch;
+    ShadowedForm f(sys);
+    QVERIFY(f.attached);
+    QVERIFY(f.show());
+    MessageRecorder rec(&f.form);
+    QPointer<ShadowStrip> right = f.right();
+    QPointer<ShadowStrip> bottom = f.bottom();
+
+    // The manager goes: the form hears a display change, and the strips are gone before the call returns.
+    watch.setRunning(false);
+    QCOMPARE(rec.messages(), QList<std::uint32_t>{WM_DISPLAYCHANGE});
+    QVERIFY(right.isNull() && bottom.isNull());
+    QVERIFY(!f.right() && !f.bottom());
+    f.form.move(150, 90); // follows nothing, breaks nothing
+
+    // One comes: new strips, drawn where the form now is, and shown.
+    watch.setRunning(true);
+    QCOMPARE(rec.messages(), (QList<std::uint32_t>{WM_DISPLAYCHANGE, WM_WINDOWPOSCHANGED, WM_DISPLAYCHANGE}));
+    QVERIFY(f.right() && f.bottom());
+    QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
+    const QRect frame = f.form.frameGeometry();
+    QCOMPARE(f.right()->geometry(), QRect(frame.right() + 1, frame.y() + 7, 7, frame.height()));
+    QCOMPARE(f.bottom()->geometry(), QRect(frame.x() + 7, frame.bottom() + 1, frame.width() - 7, 7));
+    QCOMPARE(f.right()->image().pixel(0, 10), ShadowPixel(255, blue));
+    QCOMPARE(f.bottom()->image().size(), QSize(frame.width() - 7, 7));
+
+    // While the form is hidden the new strips wait, and show with it.
+    f.form.hide();
+    watch.setRunning(false);
+    watch.setRunning(true);
+    QVERIFY(f.right() && !f.right()->isVisible());
+    f.form.show();
+    QVERIFY(f.right()->isVisible() && f.bottom()->isVisible());
+    QCOMPARE(f.right()->image().size(), QSize(7, frame.height()));
+
+    // A watch that changes after the shadow is gone reaches nothing.
+    QWidget other;
+    auto shadow = std::make_unique<clsShadow>(sys);
+    QVERIFY(shadow->Shadow(&other));
+    other.show();
+    shadow.reset();
+    watch.setRunning(false);
+    watch.setRunning(true);
+    QVERIFY(!other.findChild<ShadowStrip*>());
+}
+
+void tst_shadow::noShadowAndNoErrorWithoutAWindowSystemCompositor() {
+    // Offscreen here, as on Wayland: the real answers say no translucent windows, and nothing watches X.
+    QtSystemInfo sys;
+    QVERIFY(sys.compositorWatch());
+    QVERIFY(!sys.compositorWatch()->isRunning());
+    QVERIFY(!sys.translucentWindowsAvailable());
+    QWidget form;
+    clsShadow shadow(sys);
+    QList<Report> reports;
+    shadow.setErrorObserver([&](const QString& s, const QString& t) { reports.append({s, t}); });
+    QVERIFY(!shadow.Shadow(&form));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.findChild<ShadowStrip*>());
+    QVERIFY(reports.isEmpty());
+}
+
+void tst_shadow::stripsAreUnmanagedClickThroughWindows() {
+    // What the window system is asked for; tst_shadow_x11 checks what an X server makes of it.
+    FixedSystemInfo sys;
+    ShadowedForm f(sys);
+    QVERIFY(f.show());
+    for (ShadowStrip* strip : {f.right(), f.bottom()}) {
+        QVERIFY(strip->isWindow());
+        QCOMPARE(strip->parentWidget(), &f.form); // owned: goes with the form
+        const Qt::WindowFlags flags = strip->windowFlags();
+        QVERIFY(flags & Qt::BypassWindowManagerHint);
+        QVERIFY(flags & Qt::FramelessWindowHint);
+        QVERIFY(flags & Qt::WindowTransparentForInput);
+        QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
+        QVERIFY(strip->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(strip->windowHandle()->flags() & Qt::WindowTransparentForInput);
+        QCOMPARE(strip->focusPolicy(), Qt::NoFocus);
+    }
+    QVERIFY(!f.right()->isActiveWindow());
 }
 
 void tst_shadow::themeChangeRedrawsWithTheNewStyle() {

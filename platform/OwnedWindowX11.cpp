@@ -1,0 +1,204 @@
+#include "platform/OwnedWindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// Where an owner keeps its stack keeper.
+constexpr char keeperProperty[] = "_ferrow_ownedWindowStack";
+
+struct FreeReply {
+    void operator()(void* reply) const { free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// Keeps an owner's owned windows directly above the owner's frame: the window the window manager put
+// round it, or the owner's own window where there is no window manager. Override-redirect windows are
+// stacked by nobody but their program, so every change of the desktop's stacking order is watched (the
+// root window's substructure) and the windows are put back above the frame when they are not there.
+class X11OwnedStack final : public QObject, public QAbstractNativeEventFilter {
+public:
+    X11OwnedStack(QWidget* owner, xcb_connection_t* connection, xcb_window_t root)
+        : QObject(owner), m_owner(owner), m_connection(connection), m_root(root) {
+        owner->setProperty(keeperProperty, QVariant::fromValue<QObject*>(this));
+        owner->installEventFilter(this);
+        // Adds to the events this program already asks of the root window; other programs' masks are their own.
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr));
+        const uint32_t mask =
+            (attributes ? attributes->your_event_mask : 0u) | uint32_t(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~X11OwnedStack() override {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+
+    static X11OwnedStack* of(QWidget* owner) {
+        return dynamic_cast<X11OwnedStack*>(owner->property(keeperProperty).value<QObject*>());
+    }
+
+    void add(QWidget* window) {
+        m_windows.append(window);
+        window->installEventFilter(this);
+        restack();
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY: {
+            // Managed and plain windows; an override-redirect window (ours included) moving says nothing
+            // about the owner's place.
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->event == m_root && !configure->override_redirect)
+                scheduleRestack();
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
+                scheduleRestack();
+            break;
+        case XCB_REPARENT_NOTIFY:
+            if (reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->event == m_root)
+                scheduleRestack();
+            break;
+        case XCB_CIRCULATE_NOTIFY:
+            if (reinterpret_cast<const xcb_circulate_notify_event_t*>(event)->event == m_root)
+                scheduleRestack();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_owner) {
+            if (event->type() == QEvent::WindowStateChange)
+                followMinimised();
+            else if (event->type() == QEvent::Hide)
+                m_hiddenWhileMinimised.clear(); // shown again by whoever shows the owner
+        } else if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+            // Show comes after the native window exists and before it is mapped: put it in place now,
+            // so it never appears above a window that covers the owner.
+            restack();
+        }
+        return false;
+    }
+
+private:
+    void scheduleRestack() {
+        if (m_restackDue)
+            return;
+        m_restackDue = true;
+        QMetaObject::invokeMethod(this, &X11OwnedStack::restack, Qt::QueuedConnection);
+    }
+
+    // The child of the root window that holds `window`: its frame, or itself when unframed.
+    xcb_window_t topLevelOf(xcb_window_t window) const {
+        for (int depth = 0; depth < 16; ++depth) {
+            Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+            if (!tree)
+                return XCB_WINDOW_NONE;
+            if (tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+                return window;
+            window = tree->parent;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    void restack() {
+        m_restackDue = false;
+        m_windows.removeAll(nullptr);
+        if (!m_owner || !m_owner->internalWinId())
+            return;
+        QList<xcb_window_t> own;
+        for (const QPointer<QWidget>& window : std::as_const(m_windows))
+            if (window->internalWinId())
+                own.append(xcb_window_t(window->internalWinId()));
+        if (own.isEmpty())
+            return;
+        const xcb_window_t frame = topLevelOf(xcb_window_t(m_owner->internalWinId()));
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+        if (!tree || frame == XCB_WINDOW_NONE)
+            return;
+        // Children of the root, bottom first.
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        const QList<xcb_window_t> stack(children, children + count);
+        const qsizetype at = stack.indexOf(frame);
+        if (at < 0)
+            return;
+        for (xcb_window_t window : own)
+            if (!stack.contains(window))
+                return; // not a sibling of the frame (yet): nothing to stack against
+        if (stack.mid(at + 1, own.size()) == own)
+            return; // already in place: restacking would only wake every other watcher
+        // Each goes directly above the frame, the last first, so they end up in their order above it.
+        for (qsizetype i = own.size() - 1; i >= 0; --i) {
+            const uint32_t values[] = {frame, XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(m_connection, own[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 values);
+        }
+        xcb_flush(m_connection);
+    }
+
+    // A window manager unmaps a minimised window's frame but knows nothing of override-redirect windows.
+    void followMinimised() {
+        if (!m_owner)
+            return;
+        if (m_owner->isMinimized()) {
+            for (const QPointer<QWidget>& window : std::as_const(m_windows))
+                if (window && window->isVisible()) {
+                    m_hiddenWhileMinimised.append(window);
+                    window->hide();
+                }
+        } else {
+            const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWhileMinimised, {});
+            if (m_owner->isVisible())
+                for (const QPointer<QWidget>& window : hidden)
+                    if (window && m_windows.contains(window))
+                        window->show();
+        }
+    }
+
+    QPointer<QWidget> m_owner;
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QWidget>> m_hiddenWhileMinimised;
+    bool m_restackDue = false;
+};
+
+} // namespace
+
+void keepAboveOwner(QWidget* window, QWidget* owner) {
+    if (!window || !owner || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    X11OwnedStack* stack = X11OwnedStack::of(owner);
+    if (!stack)
+        stack = new X11OwnedStack(owner, connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
+    stack->add(window);
+}
