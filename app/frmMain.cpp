@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
+#include "app/FormSupport.h"
 #include "app/LinkAddresses.h"
 #include "app/LinkLabel.h"
 #include "app/PictureBox.h"
@@ -28,17 +29,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
+
+using FormSupport::setTextColor;
+using FormSupport::twipRect;
 
 namespace {
-
-// Window places and sizes are designed in twips; 15 twips make a pixel at 96 dots per inch.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-constexpr QRect twipRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 constexpr const char* fileFilter = "All Files [*.*]|*.*";
 constexpr OleColor white = 0x00FFFFFF;
@@ -59,13 +54,6 @@ template <typename Action> void guarded(Action&& action) {
 // The comparison rule: both texts in capitals, compared whole; nothing is trimmed.
 OleColor comparisonColor(const QString& text, const QString& digest) {
     return text.toUpper() == digest.toUpper() ? frmMain::matchColor : frmMain::mismatchColor;
-}
-
-void setTextColor(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    w->setPalette(pal);
 }
 
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
@@ -114,6 +102,7 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
                  std::function<void()> showProducts, const QString& commandLine, QWidget* parent)
     : QWidget(parent), m_services(services), m_hashService(hashService), m_errors(errors),
       m_showProducts(std::move(showProducts)), m_commandLine(commandLine) {
+    Q_ASSERT(m_services.yield && m_services.yieldNow && m_showProducts);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QLatin1String(caption));
     QIcon icon;
@@ -139,7 +128,7 @@ frmMain::~frmMain() {
 }
 
 void frmMain::buildControls() {
-    const SystemInfo& system = *m_services.system;
+    const SystemInfo& system = m_services.system;
     const QFont font12 = Fonts::designFont(QStringLiteral("Segoe UI"), 12);
     const QColor labelColour = toQColor(buttonText, system);
 
@@ -220,7 +209,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::buildButtons() {
-    const SystemInfo& system = *m_services.system;
+    const SystemInfo& system = m_services.system;
     // Each button is restored from its stored record, as the window designer saved it.
     auto button = [&](QWidget* parent, const char* name, const char* record, const QRect& design) {
         auto* b = new VistaButton(system, parent, QLatin1String(name));
@@ -249,7 +238,7 @@ void frmMain::buildButtons() {
     share.pinterestHost = QLatin1String(Settings::pinterestHost);
     share.defaultUrlToShare = QLatin1String(Settings::defaultUrlToShare);
     share.defaultPhotoUrl = QLatin1String(Settings::defaultPhotoUrl);
-    socialShare = new SocialShare(*m_services.urlOpener, share, this);
+    socialShare = new SocialShare(m_services.urlOpener, share, this);
     socialShare->setObjectName(QStringLiteral("SocialShare"));
     socialShare->InitProperties(); // the window stores no settings for it: it runs on its defaults
     socialShare->setGeometry(twipRect(3960, 6240, 4695, 615));
@@ -266,18 +255,10 @@ void frmMain::buildButtons() {
 }
 
 void frmMain::buildLinkLabels() {
-    const QFont linkFont = Fonts::designFont(QStringLiteral("Segoe UI"), 9.75, true);
     auto link = [&](const char* name, const QString& text, OleColor colour, const QRect& design, const QString& toolTip,
                     MainHoverTarget target) {
-        auto* label = new LinkLabel(Picture1);
-        label->setObjectName(QLatin1String(name));
-        label->setFont(linkFont);
-        label->setText(text);
-        label->setTextFormat(Qt::PlainText);
-        setTextColor(label, toQColor(colour));
+        LinkLabel* label = FormSupport::makeLinkLabel(Picture1, name, text, toQColor(colour), design.topLeft());
         label->setToolTip(toolTip);
-        label->setGeometry(design);
-        label->fitToText();
         connect(label, &LinkLabel::mouseMoved, this, [this, target] { applyHover(target); });
         return label;
     };
@@ -293,10 +274,7 @@ void frmMain::buildLinkLabels() {
     connect(lblWebsite, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::website()); });
     connect(lblDonate, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::donation()); });
     connect(lblHelp, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::help()); });
-    connect(lblProducts, &LinkLabel::clicked, this, [this] {
-        if (m_showProducts)
-            m_showProducts();
-    });
+    connect(lblProducts, &LinkLabel::clicked, this, [this] { m_showProducts(); });
 }
 
 void frmMain::setTabOrder() {
@@ -311,17 +289,6 @@ void frmMain::setTabOrder() {
 
 // ---- start-up ----
 
-void frmMain::attachShadow() {
-    // A blue shadow with the class's default depth and transparency; where the desktop cannot show
-    // one, Shadow() declines and the window simply has none.
-    if (!m_services.system)
-        return;
-    auto shadow = std::make_unique<clsShadow>(*m_services.system);
-    shadow->Shadow(this);
-    shadow->setColor(rgbColor(0, 0, 255));
-    m_shadow = std::move(shadow);
-}
-
 void frmMain::releaseShadow() {
     m_shadow.reset();
 }
@@ -329,19 +296,14 @@ void frmMain::releaseShadow() {
 void frmMain::Form_Load() {
     try {
         // 1. The drop shadow.
-        guarded([&] { attachShadow(); });
+        guarded([&] { m_shadow = FormSupport::attachShadow(this, m_services.system); });
         // 2, 3. Compare waits for a first digest; the path fields only show paths.
         guarded([&] { cmdCompare->setEnabled(false); });
         guarded([&] { txtMD5File->setEnabled(false); });
         guarded([&] { txtComparePath->setEnabled(false); });
         // 4. The busy animation, on the white of the window's body, hidden until a digest runs.
         guarded([&] { AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")); });
-        guarded([&] {
-            AniGif2->setAutoFillBackground(true);
-            QPalette pal = AniGif2->palette();
-            pal.setColor(QPalette::Window, toQColor(white));
-            AniGif2->setPalette(pal);
-        });
+        guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
         guarded([&] { AniGif2->setVisible(false); });
         // 5. The clipboard's text goes into the check field.
         guarded([&] {
@@ -349,18 +311,10 @@ void frmMain::Form_Load() {
             txtClipboard->setText(clipboard ? clipboard->text() : QString());
         });
         // 6. Show the window centred, with the background taking the focus, and let it paint.
-        guarded([&] {
-            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                const QRect area = screen->availableGeometry();
-                move(area.center() - QPoint(width() / 2, height() / 2));
-            }
-        });
+        guarded([&] { FormSupport::centreOnScreen(this); });
         guarded([&] { Picture1->setFocus(); });
         guarded([&] { show(); });
-        guarded([&] {
-            if (m_services.yieldNow)
-                m_services.yieldNow();
-        });
+        guarded([&] { m_services.yieldNow(); });
         // 7. No command line: nothing more to do.
         if (m_commandLine.isEmpty() || m_unloaded)
             return;
@@ -403,8 +357,7 @@ void frmMain::invalidateTickets() {
 
 void frmMain::yieldOnce(const Ticket& ticket) {
     const QPointer<frmMain> self(this);
-    if (m_services.yieldNow)
-        m_services.yieldNow();
+    m_services.yieldNow();
     if (!self || !self->isCurrent(ticket))
         throw DigestCancelled{};
 }
@@ -413,8 +366,7 @@ std::function<void()> frmMain::blockYield(const Ticket& ticket) {
     const QPointer<frmMain> self(this);
     const std::function<void()> yield = m_services.yield;
     return [self, yield, ticket] {
-        if (yield)
-            yield();
+        yield();
         if (!self || !self->isCurrent(ticket))
             throw DigestCancelled{};
     };
@@ -441,16 +393,13 @@ void frmMain::reportError(const Md5Error& error) {
 // ---- commands ----
 
 void frmMain::cmdBrowse_Click() {
-    QString path;
     txtVerify->clear();
-    if (m_services.fileDialog)
-        path = m_services.fileDialog->showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
+    const QString path = m_services.fileDialog.showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
     if (m_unloaded)
         return;
     if (path.isEmpty()) {
         // Cancelled: a digest of the first file still running goes on; its path is still the one shown.
-        if (m_services.yieldNow)
-            m_services.yieldNow();
+        m_services.yieldNow();
         return;
     }
     // A chosen file supersedes any digest of the first file still running.
@@ -481,9 +430,8 @@ void frmMain::cmdCompare_Click() {
     const Ticket ticket = newTicket(SecondFile);
     txtComparePath->clear();
     txtCompareFile->clear();
-    QString path;
-    if (m_services.fileDialog)
-        path = m_services.fileDialog->showOpen(this, QStringLiteral("Open File to verify"), QLatin1String(fileFilter));
+    const QString path =
+        m_services.fileDialog.showOpen(this, QStringLiteral("Open File to verify"), QLatin1String(fileFilter));
     if (!isCurrent(ticket))
         return;
     try {
@@ -578,11 +526,6 @@ void frmMain::applyHover(MainHoverTarget target) {
         labels[i]->setBold((*weights)[i]);
 }
 
-void frmMain::openAddress(const QString& address) {
-    // A link that cannot be opened does nothing visible; the user may click again.
-    try {
-        if (m_services.urlOpener)
-            m_services.urlOpener->openUrl(address);
-    } catch (...) {
-    }
+void frmMain::openAddress(const QString& address) const {
+    FormSupport::openAddress(m_services.urlOpener, address);
 }

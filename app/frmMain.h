@@ -101,10 +101,9 @@ private:
     QString shownCase(const QString& digest) const;
     void reportError(const Md5Error& error);
 
-    void attachShadow();
     void releaseShadow();
     void applyHover(MainHoverTarget target);
-    void openAddress(const QString& address);
+    void openAddress(const QString& address) const;
 
     Services m_services;
     HashService& m_hashService;

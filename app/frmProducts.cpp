@@ -1,5 +1,7 @@
 #include "app/frmProducts.h"
 
+#include "app/Fonts.h"
+#include "app/FormSupport.h"
 #include "app/LinkAddresses.h"
 #include "app/LinkLabel.h"
 #include "app/Settings.h"
@@ -7,42 +9,23 @@
 #include "platform/PropertyBag.h"
 #include "platform/ProportionalResizer.h"
 #include "platform/SystemInfo.h"
-#include "platform/UrlOpener.h"
 
 #include "controls/vistabutton/VistaButton.h"
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
+
+using FormSupport::px;
+using FormSupport::setBackground;
 
 namespace {
 
 // The stored record of the Close button.
 const QString closeButtonRecord = QStringLiteral(":/forms/frmProducts/cmdClose.txt");
-
-// Twips to pixels at 96 dots per inch.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
-QFont linkFont() {
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPointSizeF(9.75);
-    f.setUnderline(true);
-    return f;
-}
-
-void setBackground(QWidget* w, const QColor& color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 // A picture box: the picture at its natural size from the top-left corner, no border. A missing
 // picture leaves the box empty.
@@ -73,7 +56,7 @@ frmProducts::frmProducts(const Services& services, QWidget* parent) : QWidget(pa
     if (!icon.isNull())
         setWindowIcon(icon);
     setBackground(this, Qt::white);
-    setFont(QFont(QStringLiteral("Segoe UI"), 12));
+    setFont(Fonts::designFont(QStringLiteral("Segoe UI"), 12));
     // Movement over the free area resets the links.
     setMouseTracking(true);
 
@@ -82,10 +65,7 @@ frmProducts::frmProducts(const Services& services, QWidget* parent) : QWidget(pa
     m_resizer = new ProportionalResizer(this, designClientSize);
 }
 
-frmProducts::~frmProducts() {
-    // The button refers to the system answers; it goes before they do.
-    delete cmdClose;
-}
+frmProducts::~frmProducts() = default;
 
 void frmProducts::buildControls() {
     // Created from the bottom of the stacking order to the top: the labels lie below every picture
@@ -98,20 +78,11 @@ void frmProducts::buildControls() {
     lblProducts->setMouseTracking(true);
     lblProducts->installEventFilter(this);
 
-    const auto makeLink = [this](const QString& name, const char* caption, int left, int top) {
-        auto* link = new LinkLabel(this);
-        link->setObjectName(name);
-        link->setFont(linkFont());
-        QPalette pal = link->palette();
-        pal.setColor(QPalette::WindowText, toQColor(0x00FF0000));
-        link->setPalette(pal);
-        link->setText(QString::fromLatin1(caption));
-        link->move(left, top);
-        link->fitToText();
-        return link;
-    };
-    lblURL = makeLink(QStringLiteral("lblURL"), Settings::cleanerHost, px(240), px(0));
-    lblHarbik = makeLink(QStringLiteral("lblHarbik"), Settings::makerHost, px(9360), px(0));
+    const QColor linkColour = toQColor(0x00FF0000);
+    lblURL = FormSupport::makeLinkLabel(this, "lblURL", QLatin1String(Settings::cleanerHost), linkColour,
+                                        QPoint(px(240), px(0)));
+    lblHarbik = FormSupport::makeLinkLabel(this, "lblHarbik", QLatin1String(Settings::makerHost), linkColour,
+                                           QPoint(px(9360), px(0)));
     connect(lblHarbik, &LinkLabel::mouseMoved, this, [this] { applyHoverRule(ProductsHoverTarget::Harbik); });
     connect(lblURL, &LinkLabel::mouseMoved, this, [this] { applyHoverRule(ProductsHoverTarget::Url); });
     connect(lblHarbik, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::website()); });
@@ -123,7 +94,7 @@ void frmProducts::buildControls() {
     setBackground(picFerrowCleanerStd, Qt::white);
 
     // The other picture boxes keep a picture box's own background, the button face.
-    const QColor buttonFace = toQColor(buttonFaceColor, m_services.system ? *m_services.system : m_ownSystem);
+    const QColor buttonFace = toQColor(buttonFaceColor, m_services.system);
     picFerrowCleanerFree = makePictureBox(this, QStringLiteral("picFerrowCleanerFree"),
                                           QStringLiteral(":/pictures/banner_cleaner_free.png"),
                                           QRect(px(0), px(3930), px(12135), px(3375)));
@@ -138,8 +109,7 @@ void frmProducts::buildControls() {
     if (const QPixmap box = picProducts->pixmap(); !box.isNull())
         picProducts->resize(box.size()); // sized to its picture
 
-    const SystemInfo& system = m_services.system ? *m_services.system : m_ownSystem;
-    cmdClose = new VistaButton(system, this, QStringLiteral("cmdClose"));
+    cmdClose = new VistaButton(m_services.system, this, QStringLiteral("cmdClose"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(px(9960), px(960), px(1335), px(495));
     cmdClose->ReadProperties(PropertyBag::fromFile(closeButtonRecord));
@@ -162,26 +132,12 @@ void frmProducts::load() {
         if (link)
             link->setBold(false);
 
-    // Centred on the screen each time the window loads.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size().expandedTo(size());
-        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    }
+    // Centred each time the window loads.
+    FormSupport::centreOnScreen(this);
 
-    // Attach the shadow: a new drop shadow replaces any earlier one, attached to this window and coloured
-    // blue, with the class's default depth and transparency. A failure leaves the window without one.
-    try {
-        m_shadow.reset();
-        if (m_services.system) {
-            auto shadow = std::make_unique<clsShadow>(*m_services.system);
-            shadow->Shadow(this);
-            shadow->setColor(rgbColor(0, 0, 255));
-            m_shadow = std::move(shadow);
-        }
-    } catch (...) {
-        m_shadow.reset();
-    }
+    // A new drop shadow replaces any earlier one.
+    m_shadow.reset();
+    m_shadow = FormSupport::attachShadow(this, m_services.system);
 
     m_loaded = true;
     emit loaded();
@@ -231,11 +187,6 @@ void frmProducts::applyHoverRule(ProductsHoverTarget target) {
         lblURL->setBold(*weights[1]);
 }
 
-void frmProducts::openAddress(const QString& address) {
-    // Nothing that goes wrong while opening an address reaches the user.
-    try {
-        if (m_services.urlOpener)
-            m_services.urlOpener->openUrl(address);
-    } catch (...) {
-    }
+void frmProducts::openAddress(const QString& address) const {
+    FormSupport::openAddress(m_services.urlOpener, address);
 }

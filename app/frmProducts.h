@@ -2,7 +2,6 @@
 
 #include "app/HoverRules.h"
 #include "platform/Services.h"
-#include "platform/SystemInfo.h"
 
 #include <QPointer>
 #include <QSize>
@@ -29,7 +28,7 @@ public:
     // The client size at design time, in pixels (12075 x 10050 twips).
     static constexpr QSize designClientSize{805, 670};
 
-    // The load step: design state, centred on the screen, a new drop shadow. Runs once per load.
+    // The load step: design state, centred on the screen's available area, a new drop shadow. Runs once per load.
     void load();
     // Unloads the window: hides it and releases its shadow. The object stays and can be loaded again.
     void unload();
@@ -53,11 +52,10 @@ protected:
 private:
     void buildControls();
     void applyHoverRule(ProductsHoverTarget target);
-    void openAddress(const QString& address);
+    void openAddress(const QString& address) const;
     void cmdClose_Click();
 
     Services m_services;
-    QtSystemInfo m_ownSystem; // used when the services bring no system answers
     QPointer<VistaButton> cmdClose;
     QPointer<QLabel> picProducts;
     QPointer<QLabel> picHex;

@@ -51,12 +51,11 @@ int main(int argc, char** argv) {
     OpenSslHashService hashService;
     MessageBoxErrorReporter errors;
 
-    Services services;
-    services.urlOpener = &urlOpener;
-    services.fileDialog = &fileDialog;
-    services.system = &system;
-    services.yield = [&eventLoopYield] { eventLoopYield(); };
-    services.yieldNow = [&eventLoopYield] { eventLoopYield.now(); };
+    const Services services{.urlOpener = urlOpener,
+                            .fileDialog = fileDialog,
+                            .system = system,
+                            .yield = [&eventLoopYield] { eventLoopYield(); },
+                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
 
     ProductsInstance products(services);
     // The program ends when its last window is gone; the main window object lives until then.

@@ -6,11 +6,12 @@ class OpenFileDialog;
 class SystemInfo;
 class UrlOpener;
 
-// The operating-system services a window relies on, handed to it by whoever creates it.
+// The operating-system services a window relies on, handed to it by whoever creates it. None of them
+// may be missing: whoever builds the struct names every one.
 struct Services {
-    UrlOpener* urlOpener = nullptr;
-    OpenFileDialog* fileDialog = nullptr;
-    const SystemInfo* system = nullptr;
+    UrlOpener& urlOpener;
+    OpenFileDialog& fileDialog;
+    const SystemInfo& system;
     // Lets the event loop run during long work; rate-limited in the program, counting in tests.
     std::function<void()> yield;
     // Lets the event loop run now (after showing a window, before work starts).

@@ -184,16 +184,13 @@ void tst_frmmain::cleanup() {
 }
 
 std::unique_ptr<frmMain> tst_frmmain::makeForm(const QString& commandLine) {
-    Services services;
-    services.urlOpener = &m_opener;
-    services.fileDialog = &m_dialog;
-    services.system = &m_system;
-    services.yield = [this] {
+    const auto yield = [this] {
         ++m_yields;
         if (m_onYield)
             m_onYield(m_yields);
     };
-    services.yieldNow = services.yield;
+    const Services services{
+        .urlOpener = m_opener, .fileDialog = m_dialog, .system = m_system, .yield = yield, .yieldNow = yield};
     return std::make_unique<frmMain>(
         services, m_hash, m_errors, [this] { ++m_productsShown; }, commandLine);
 }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/frmProducts.h"
 #include "controls/shadow/clsShadow.h"
+#include "platform/OpenFileDialog.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 
@@ -37,10 +38,16 @@ public:
     Mode mode = Accept;
 };
 
-// Centred on the screen. Before its first show the window cannot know the size of the frame the
-// platform will add, so half the frame's margins are allowed.
+// The products window asks for no file; the dialog only completes the set of services.
+class NoFileDialog final : public OpenFileDialog {
+public:
+    QString showOpen(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// Centred on the screen's available area. Before its first show the window cannot know the size of the
+// frame the platform will add, so half the frame's margins are allowed.
 bool isCentred(const QWidget* w) {
-    const QPoint offset = w->frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center();
+    const QPoint offset = w->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     const QSize frame = w->frameGeometry().size() - w->size();
     return std::abs(offset.x()) <= frame.width() / 2 + 1 && std::abs(offset.y()) <= frame.height() / 2 + 1;
 }
@@ -79,14 +86,14 @@ private:
 
     FixedSystemInfo m_system;
     RecordingOpener m_opener;
+    NoFileDialog m_dialog;
     std::unique_ptr<ProductsInstance> m_products;
 };
 
 Services tst_frmproducts::services() {
-    Services s;
-    s.urlOpener = &m_opener;
-    s.system = &m_system;
-    return s;
+    const auto noWork = [] {};
+    return Services{
+        .urlOpener = m_opener, .fileDialog = m_dialog, .system = m_system, .yield = noWork, .yieldNow = noWork};
 }
 
 frmProducts* tst_frmproducts::showWindow(ProductsInstance& products) {
@@ -174,7 +181,7 @@ void tst_frmproducts::windowSettings() {
     QVERIFY(!w->isModal());
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(w->font().family(), QStringLiteral("Segoe UI"));
-    QCOMPARE(w->font().pointSizeF(), 12.0);
+    QCOMPARE(w->font().pixelSize(), 16); // 12 points at 96 dots per inch
 
     QVERIFY(isCentred(w));
 
@@ -183,7 +190,7 @@ void tst_frmproducts::windowSettings() {
         QVERIFY(link);
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(link->font().family(), QStringLiteral("Segoe UI"));
-        QCOMPARE(link->font().pointSizeF(), 9.75);
+        QCOMPARE(link->font().pixelSize(), 13); // 9.75 points at 96 dots per inch
         QVERIFY(link->font().underline());
         QVERIFY(!link->isBold());
         QVERIFY(link->toolTip().isEmpty());
