@@ -14,6 +14,7 @@
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/BusyIndicator.h"
+#include "platform/FileNames.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/PropertyBag.h"
 #include "platform/ProportionalResizer.h"
@@ -29,6 +30,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <cerrno>
 
 using FormSupport::setTextColor;
 using FormSupport::twipRect;
@@ -38,7 +40,6 @@ namespace {
 constexpr const char* fileFilter = "All Files [*.*]|*.*";
 constexpr OleColor white = 0x00FFFFFF;
 constexpr OleColor buttonText = systemColorFlag + 18u;
-constexpr int digestBlockSize = 1024;
 
 // Runs one action of a handler whose actions are each guarded: a failure skips only that action. A
 // cancelled digest is not a failure of the action; it ends the whole handler.
@@ -49,11 +50,6 @@ template <typename Action> void guarded(Action&& action) {
         throw;
     } catch (...) {
     }
-}
-
-// The comparison rule: both texts in capitals, compared whole; nothing is trimmed.
-OleColor comparisonColor(const QString& text, const QString& digest) {
-    return text.toUpper() == digest.toUpper() ? frmMain::matchColor : frmMain::mismatchColor;
 }
 
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
@@ -74,34 +70,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 } // namespace
 
-// Shows the busy indicator while at least one command is computing a digest; a command's scope ends
-// however the command ends (done, failed or cancelled), so the indicator never stays up behind it.
-class frmMain::BusyScope {
-public:
-    explicit BusyScope(frmMain* form) : m_form(form) {
-        ++m_form->m_busyCount;
-        if (m_form->AniGif2)
-            m_form->AniGif2->setVisible(true);
-    }
-    ~BusyScope() { end(); }
-    void end() {
-        if (!m_form)
-            return;
-        if (--m_form->m_busyCount == 0 && m_form->AniGif2)
-            m_form->AniGif2->setVisible(false);
-        m_form = nullptr;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    QPointer<frmMain> m_form;
-};
-
 frmMain::frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-                 std::function<void()> showProducts, const QString& commandLine, QWidget* parent)
+                 std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent)
     : QWidget(parent), m_services(services), m_hashService(hashService), m_errors(errors),
-      m_showProducts(std::move(showProducts)), m_commandLine(commandLine) {
+      m_showProducts(std::move(showProducts)), m_commandLine(commandLine),
+      m_digests(hashService, services.yield, services.yieldNow) {
     Q_ASSERT(m_services.yield && m_services.yieldNow && m_showProducts);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QLatin1String(caption));
@@ -124,7 +97,7 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
 }
 
 frmMain::~frmMain() {
-    invalidateTickets();
+    m_digests.stop();
 }
 
 void frmMain::buildControls() {
@@ -166,10 +139,16 @@ void frmMain::buildControls() {
                              twipRect(120, 5280, 1215, 495), false);
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
     connect(txtClipboard, &QLineEdit::textChanged, this, [this] { txtClipboard_Change(); });
+    // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
+    connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
+        (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
+    });
 
     AniGif2 = new BusyIndicator(Picture1);
     AniGif2->setObjectName(QStringLiteral("AniGif2"));
     AniGif2->setGeometry(twipRect(10680, 5160, 615, 495));
+    // Shown whenever a command is computing a digest, however many.
+    connect(&m_digests, &DigestRunner::busyChanged, AniGif2, &QWidget::setVisible);
 
     Shape1 = new Shape(system, matchColor, Picture1);
     Shape1->setObjectName(QStringLiteral("Shape(1)"));
@@ -318,23 +297,27 @@ void frmMain::Form_Load() {
         // 7. No command line: nothing more to do.
         if (m_commandLine.isEmpty() || m_unloaded)
             return;
-        // 8. Digest the command line's file. A failing digest leaves txtVerify empty and is not reported.
-        const Ticket ticket = newTicket(FirstFile);
-        BusyScope busy(this);
-        guarded([&] { yieldOnce(ticket); });
-        guarded([&] { txtMD5File->setText(m_commandLine); });
-        guarded([&] { txtVerify->setText(digestOf(m_commandLine, ticket).toLower()); });
-        if (!isCurrent(ticket))
-            throw DigestCancelled{};
-        // 9. Check the clipboard's text against it.
+        // 8. Digest the command line's file, by the bytes given: the field shows them decoded, with
+        // replacement characters where they are no text. A failing digest leaves txtVerify empty and is
+        // not reported.
+        const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::FirstFile);
+        guarded([&] { setFirstState(State::Running); });
+        DigestRunner::BusyScope busy(m_digests);
+        guarded([&] { m_digests.yieldOnce(ticket); });
+        guarded([&] { txtMD5File->setText(QFile::decodeName(m_commandLine)); });
+        State outcome = State::Failed;
         guarded([&] {
-            if (!txtClipboard->text().isEmpty())
-                txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
+            txtVerify->setText(m_digests.digest(m_commandLine, ticket).toLower());
+            outcome = State::Holds;
         });
+        if (!m_digests.isCurrent(ticket))
+            throw DigestCancelled{};
+        // 9. Check the clipboard's text against it (a failed digest counts as a mismatch).
+        guarded([&] { setFirstState(outcome); });
         // 10. Compare is possible now; the indicator goes.
         guarded([&] { cmdCompare->setEnabled(true); });
         busy.end();
-        guarded([&] { yieldOnce(ticket); });
+        guarded([&] { m_digests.yieldOnce(ticket); });
     } catch (const DigestCancelled&) {
         // Cleared, superseded or closed meanwhile: the start-up digest leaves no trace.
     }
@@ -342,47 +325,33 @@ void frmMain::Form_Load() {
 
 // ---- digests ----
 
-frmMain::Ticket frmMain::newTicket(Slot slot) {
-    return Ticket{slot, ++m_tickets[slot]};
-}
-
-bool frmMain::isCurrent(const Ticket& ticket) const {
-    return !m_unloaded && m_tickets[ticket.slot] == ticket.id;
-}
-
-void frmMain::invalidateTickets() {
-    ++m_tickets[FirstFile];
-    ++m_tickets[SecondFile];
-}
-
-void frmMain::yieldOnce(const Ticket& ticket) {
-    const QPointer<frmMain> self(this);
-    m_services.yieldNow();
-    if (!self || !self->isCurrent(ticket))
-        throw DigestCancelled{};
-}
-
-std::function<void()> frmMain::blockYield(const Ticket& ticket) {
-    const QPointer<frmMain> self(this);
-    const std::function<void()> yield = m_services.yield;
-    return [self, yield, ticket] {
-        yield();
-        if (!self || !self->isCurrent(ticket))
-            throw DigestCancelled{};
-    };
-}
-
-QString frmMain::digestOf(const QString& path, const Ticket& ticket) {
-    const std::string digest = basMD5::GetFileMD5HashCode(QFile::encodeName(path).toStdString(), digestBlockSize,
-                                                          m_hashService, blockYield(ticket));
-    // A digest that finished while it was being superseded still belongs to the old command.
-    if (!isCurrent(ticket))
-        throw DigestCancelled{};
-    return QString::fromLatin1(digest);
+QByteArray frmMain::pathBytes(const QString& path) const {
+    if (const std::optional<QByteArray> bytes = FileNames::bytesOf(path))
+        return *bytes;
+    throw Md5Error(EILSEQ, "frmMain",
+                   "The file's name is not valid text in this system's encoding, so it cannot be opened from here: " +
+                       path.toStdString() + "\nRename the file, or give its path on the command line.");
 }
 
 QString frmMain::shownCase(const QString& digest) const {
     return chkUppercase->isChecked() ? digest.toUpper() : digest.toLower();
+}
+
+void frmMain::updateColours() {
+    using DigestColours::pairColour;
+    const DigestColours::Side first{m_firstState, txtVerify->text()};
+    txtCompareFile->setBackColor(pairColour(first, {m_secondState, txtCompareFile->text()}));
+    txtClipboard->setBackColor(pairColour(first, {m_checkState, txtClipboard->text()}));
+}
+
+void frmMain::setFirstState(State state) {
+    m_firstState = state;
+    updateColours();
+}
+
+void frmMain::setSecondState(State state) {
+    m_secondState = state;
+    updateColours();
 }
 
 void frmMain::reportError(const Md5Error& error) {
@@ -394,6 +363,7 @@ void frmMain::reportError(const Md5Error& error) {
 
 void frmMain::cmdBrowse_Click() {
     txtVerify->clear();
+    setFirstState(State::Empty);
     const QString path = m_services.fileDialog.showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
     if (m_unloaded)
         return;
@@ -402,74 +372,95 @@ void frmMain::cmdBrowse_Click() {
         m_services.yieldNow();
         return;
     }
+    digestFirstFile(path);
+}
+
+void frmMain::digestFirstFile(const QString& path) {
+    if (m_unloaded)
+        return;
     // A chosen file supersedes any digest of the first file still running.
-    const Ticket ticket = newTicket(FirstFile);
+    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::FirstFile);
+    txtVerify->clear();
+    setFirstState(State::Running);
     try {
-        BusyScope busy(this);
-        yieldOnce(ticket);
+        DigestRunner::BusyScope busy(m_digests);
+        m_digests.yieldOnce(ticket);
         txtMD5File->setText(path);
-        yieldOnce(ticket);
+        m_digests.yieldOnce(ticket);
         try {
-            txtVerify->setText(shownCase(digestOf(path, ticket)));
+            txtVerify->setText(shownCase(m_digests.digest(pathBytes(path), ticket)));
         } catch (const Md5Error& e) {
             busy.end();
-            if (isCurrent(ticket))
+            if (m_digests.isCurrent(ticket)) {
+                setFirstState(State::Failed);
                 reportError(e);
+            }
             return;
         }
-        if (!txtClipboard->text().isEmpty())
-            txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
+        setFirstState(State::Holds);
         cmdCompare->setEnabled(true);
         busy.end();
-        yieldOnce(ticket);
+        m_digests.yieldOnce(ticket);
     } catch (const DigestCancelled&) {
     }
 }
 
 void frmMain::cmdCompare_Click() {
-    const Ticket ticket = newTicket(SecondFile);
+    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::SecondFile);
     txtComparePath->clear();
     txtCompareFile->clear();
+    setSecondState(State::Empty);
     const QString path =
         m_services.fileDialog.showOpen(this, QStringLiteral("Open File to verify"), QLatin1String(fileFilter));
-    if (!isCurrent(ticket))
+    if (!m_digests.isCurrent(ticket))
         return;
+    digestSecondFile(path);
+}
+
+void frmMain::digestSecondFile(const QString& path) {
+    if (m_unloaded)
+        return;
+    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::SecondFile);
+    txtComparePath->clear();
+    txtCompareFile->clear();
+    setSecondState(path.isEmpty() ? State::Empty : State::Running);
     try {
-        BusyScope busy(this);
-        yieldOnce(ticket);
+        DigestRunner::BusyScope busy(m_digests);
+        m_digests.yieldOnce(ticket);
         txtComparePath->setText(path);
-        yieldOnce(ticket);
+        m_digests.yieldOnce(ticket);
         if (!path.isEmpty()) {
-            QString digest;
             try {
-                digest = shownCase(digestOf(path, ticket));
+                txtCompareFile->setText(shownCase(m_digests.digest(pathBytes(path), ticket)));
             } catch (const Md5Error& e) {
                 busy.end();
-                if (isCurrent(ticket))
+                if (m_digests.isCurrent(ticket)) {
+                    setSecondState(State::Failed);
                     reportError(e);
+                }
                 return;
             }
-            txtCompareFile->setText(digest);
-            txtCompareFile->setBackColor(comparisonColor(digest, txtVerify->text()));
+            setSecondState(State::Holds);
         }
         busy.end();
-        yieldOnce(ticket);
+        m_digests.yieldOnce(ticket);
     } catch (const DigestCancelled&) {
     }
 }
 
 void frmMain::cmdClear_Click() {
-    // Running digests of either file stop and write nothing.
-    invalidateTickets();
+    // Running digests of either file stop and write nothing; every side is emptied without a failure.
+    m_digests.cancelAll();
+    m_firstState = m_secondState = State::Empty;
     txtMD5File->clear();
     txtVerify->clear();
     txtClipboard->clear();
+    m_checkState = State::Empty;
     cmdCompare->setEnabled(false);
     txtComparePath->clear();
     txtCompareFile->clear();
     txtVerify->setBackColor(neutralColor);
-    txtCompareFile->setBackColor(neutralColor);
-    txtClipboard->setBackColor(neutralColor);
+    updateColours();
 }
 
 void frmMain::cmdExit_Click() {
@@ -495,19 +486,20 @@ void frmMain::chkUppercase_Click() {
     const bool upper = chkUppercase->isChecked();
     for (TextBox* box : {txtVerify, txtCompareFile, txtClipboard})
         guarded([&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
+    guarded([&] { updateColours(); });
 }
 
 void frmMain::txtClipboard_Change() {
-    if (txtVerify->text().isEmpty())
-        return;
-    txtClipboard->setBackColor(comparisonColor(txtClipboard->text(), txtVerify->text()));
+    // Every change, by the user or by the program, is the check side's text now.
+    m_checkState = State::Holds;
+    updateColours();
 }
 
 // ---- window ----
 
 void frmMain::closeEvent(QCloseEvent* event) {
     m_unloaded = true;
-    invalidateTickets();
+    m_digests.stop();
     QWidget::closeEvent(event);
 }
 

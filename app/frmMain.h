@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/DigestColours.h"
+#include "app/DigestRunner.h"
 #include "app/HoverRules.h"
 #include "platform/OleColor.h"
 #include "platform/Services.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,25 +31,21 @@ class TextBox;
 class VistaButton;
 
 // The program's main window: a first file and its digest, a second file and its digest, a check field
-// compared with the first digest, the command buttons and the link labels on the blue band.
-//
-// Digests run on the user-interface thread and let the event loop run between blocks, so other
-// commands can start meanwhile. Each of the two digest slots (first file, second file) has a ticket:
-// a command that starts a digest takes a new ticket for its slot, and Clear and closing the window
-// invalidate both. A digest whose ticket is no longer current stops at its next yield and writes
-// nothing, so a digest never stands beside another file's path and nothing stale appears after Clear.
+// compared with the first digest, the command buttons and the link labels on the blue band. Its digests
+// run through a DigestRunner (tickets, busy indicator, progress, cancelling); the colours of the two
+// checked fields follow DigestColours from what each side holds now.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
     // The window's colours.
-    static constexpr OleColor matchColor = 0x0000FF00;
-    static constexpr OleColor mismatchColor = 0x000000FF;
-    static constexpr OleColor neutralColor = 0x8000000F;
+    static constexpr OleColor matchColor = DigestColours::match;
+    static constexpr OleColor mismatchColor = DigestColours::mismatch;
+    static constexpr OleColor neutralColor = DigestColours::neutral;
 
-    // commandLine is the whole argument text of the program, one path (empty: none). showProducts
-    // shows the products window.
+    // commandLine is the whole argument text of the program, one path (empty: none), as the bytes the
+    // file system knows it by. showProducts shows the products window.
     frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-            std::function<void()> showProducts, const QString& commandLine, QWidget* parent = nullptr);
+            std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The load handler: puts the controls into their start state, shows the window and digests the
@@ -64,10 +63,18 @@ public:
     void chkUppercase_Click();
     void txtClipboard_Change();
 
+    // Show path as the first file and its digest, or as the second file and its digest compared with the
+    // first: the steps of Browse and Compare after their dialog. An empty second path is a cancelled
+    // choice: the second file's fields stay empty. A path whose name cannot be turned back into the
+    // file system's bytes is refused with a message, as a digest error is.
+    void digestFirstFile(const QString& path);
+    void digestSecondFile(const QString& path);
+
     // Whether the window has been closed (by Exit or its close box); running digests stop.
     bool isUnloaded() const { return m_unloaded; }
     // Whether the busy indicator is meant to be shown (one or more digests running).
-    int busyCount() const { return m_busyCount; }
+    int busyCount() const { return m_digests.busyCount(); }
+    DigestRunner& digests() { return m_digests; }
     // The window's drop shadow, from load until Exit releases it (none where the desktop cannot show one).
     clsShadow* shadow() const { return m_shadow.get(); }
 
@@ -79,26 +86,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    enum Slot { FirstFile = 0, SecondFile = 1 };
-    struct Ticket {
-        Slot slot;
-        std::uint64_t id;
-    };
-    class BusyScope;
+    using State = DigestColours::State;
 
     void buildControls();
     void buildButtons();
     void buildLinkLabels();
     void setTabOrder();
 
-    Ticket newTicket(Slot slot);
-    bool isCurrent(const Ticket& ticket) const;
-    void invalidateTickets();
-    // The yields handed to work for a ticket: they throw DigestCancelled once the ticket is stale.
-    void yieldOnce(const Ticket& ticket);
-    std::function<void()> blockYield(const Ticket& ticket);
-    QString digestOf(const QString& path, const Ticket& ticket);
+    // The file system's bytes for a path from the dialog or a drop; throws Md5Error when Qt could only
+    // decode the real name lossily, so the text no longer names that file.
+    QByteArray pathBytes(const QString& path) const;
     QString shownCase(const QString& digest) const;
+    // Works out the colours of the second digest and of the check field from both sides of each pair.
+    void updateColours();
+    void setFirstState(State state);
+    void setSecondState(State state);
     void reportError(const Md5Error& error);
 
     void releaseShadow();
@@ -109,12 +111,15 @@ private:
     HashService& m_hashService;
     ErrorReporter& m_errors;
     std::function<void()> m_showProducts;
-    QString m_commandLine;
+    QByteArray m_commandLine;
 
     std::unique_ptr<clsShadow> m_shadow; // from load until Exit
-    std::array<std::uint64_t, 2> m_tickets{};
+    DigestRunner m_digests;
+    // What each side of the checked pairs holds; the texts are the fields'.
+    State m_firstState = State::Empty;
+    State m_secondState = State::Empty;
+    State m_checkState = State::Empty;
     bool m_unloaded = false;
-    int m_busyCount = 0;
 
     PictureBox* Picture1 = nullptr;
     QLabel* lblFile = nullptr;

@@ -12,28 +12,28 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QFile>
 #include <QTimer>
 
 namespace {
 
 // The command line is one path: the program's arguments joined with single blanks, quotation marks
 // and all. It is taken before Qt sees the arguments, so a file named like one of Qt's own options
-// ("-style", "-platform", ...) is still a path.
-QString commandLineText(int argc, char** argv) {
+// ("-style", "-platform", ...) is still a path. It stays bytes: a name that is no valid text still
+// names its own file.
+QByteArray commandLineBytes(int argc, char** argv) {
     QByteArray text;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             text += ' ';
         text += argv[i];
     }
-    return QFile::decodeName(text);
+    return text;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString commandLine = commandLineText(argc, argv);
+    const QByteArray commandLine = commandLineBytes(argc, argv);
 
     // Qt gets the program's name only; its options still work through the environment (QT_QPA_PLATFORM...).
     int qtArgc = 1;

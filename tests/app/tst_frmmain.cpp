@@ -27,7 +27,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +97,7 @@ private slots:
     void startup_data();
     void startup();
     void startupIsNotSplit();
+    void pathsAreBytes();
 
     void browse();
     void browseCancelled();
@@ -110,13 +113,8 @@ private slots:
     void errorIsShownAndProgramGoesOn();
     void errorBox();
 
-    void closeDuringDigest();
-    void closeDuringStartupDigest();
-    void clearDuringDigest();
-    void clearDuringStartupDigest();
-    void browseCancelledDuringStartupDigest();
-    void browseDuringBrowse();
-    void compareDuringCompare();
+    void midDigest_data();
+    void midDigest();
     void exitClosesWindow();
     void closeBoxLeavesNoShadow();
 
@@ -124,7 +122,10 @@ private slots:
     void linkClicks();
 
 private:
-    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString());
+    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString()) {
+        return makeForm(QFile::encodeName(commandLine));
+    }
+    std::unique_ptr<frmMain> makeForm(const QByteArray& commandLine);
     template <typename T = QWidget> T* child(const char* name) const {
         T* w = m_form->findChild<T*>(QLatin1String(name));
         if (!w)
@@ -136,7 +137,7 @@ private:
     QString writeFile(const QString& name, const QByteArray& data);
 
     QTemporaryDir m_dir;
-    QString m_fileA, m_fileB, m_bigFile;
+    QString m_fileA, m_fileB, m_bigFile, m_bigCopy, m_bigOther, m_mebibyteFile;
     QByteArray m_dataA, m_dataB;
 
     FixedSystemInfo m_system;
@@ -159,6 +160,9 @@ void tst_frmmain::initTestCase() {
     m_fileB = writeFile(QStringLiteral("b.bin"), m_dataB);
     // 64 blocks: long enough to act in the middle of its digest.
     m_bigFile = writeFile(QStringLiteral("big.bin"), QByteArray(64 * 1024, 'x'));
+    m_bigCopy = writeFile(QStringLiteral("big copy.bin"), QByteArray(64 * 1024, 'x'));
+    m_bigOther = writeFile(QStringLiteral("big other.bin"), QByteArray(64 * 1024, 'y'));
+    m_mebibyteFile = writeFile(QStringLiteral("mebibyte.bin"), QByteArray(1 << 20, 'm'));
 }
 
 QString tst_frmmain::writeFile(const QString& name, const QByteArray& data) {
@@ -183,7 +187,7 @@ void tst_frmmain::cleanup() {
     m_form.reset();
 }
 
-std::unique_ptr<frmMain> tst_frmmain::makeForm(const QString& commandLine) {
+std::unique_ptr<frmMain> tst_frmmain::makeForm(const QByteArray& commandLine) {
     const auto yield = [this] {
         ++m_yields;
         if (m_onYield)
@@ -408,6 +412,49 @@ void tst_frmmain::startupIsNotSplit() {
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
 }
 
+void tst_frmmain::pathsAreBytes() {
+    // A name that is no valid UTF-8, beside a sibling named with what a lossy decode turns it into.
+    const QByteArray dir = QFile::encodeName(m_dir.path());
+    const QByteArray real = dir + "/\xff\xfe.bin";
+    const QByteArray lookalike = dir + "/\xef\xbf\xbd\xef\xbf\xbd.bin";
+    auto write = [](const QByteArray& path, const QByteArray& data) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, data.constData(), std::size_t(data.size())), ssize_t(data.size()));
+        ::close(fd);
+    };
+    write(real, "the real file");
+    write(lookalike, "the lookalike");
+    QCOMPARE(QFile::encodeName(QFile::decodeName(real)), lookalike); // what a lossy round trip names
+
+    // From the command line: the real file's digest; the field shows the name as best it can.
+    QGuiApplication::clipboard()->setText(md5Of("the real file"));
+    m_form = makeForm(real);
+    m_form->Form_Load();
+    QCOMPARE(box("txtVerify")->text(), md5Of("the real file"));
+    QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(real));
+    QVERIFY(box("txtMD5File")->text().contains(QChar::ReplacementCharacter));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+
+    // From the dialog (or a drop) the decoded name can only name the lookalike: refused with a message,
+    // never the other file's digest.
+    for (const char* command : {"cmdBrowse", "cmdCompare"}) {
+        m_errors.shown.clear();
+        m_dialog.answers << QFile::decodeName(real);
+        click(command);
+        QCOMPARE(m_errors.shown.size(), 1);
+        QVERIFY(m_errors.shown.first().description.contains(QLatin1String("cannot be opened")));
+        QCOMPARE(box(command == QLatin1String("cmdBrowse") ? "txtVerify" : "txtCompareFile")->text(), QString());
+    }
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor); // a refused file is a failed side
+    // While both are there, the text cannot tell which one was chosen; once the real file is gone, the
+    // lookalike's own name is an ordinary path.
+    QVERIFY(::unlink(real.constData()) == 0);
+    m_dialog.answers << QFile::decodeName(lookalike);
+    click("cmdBrowse");
+    QCOMPARE(box("txtVerify")->text(), md5Of("the lookalike"));
+}
+
 // ---- commands ----
 
 void tst_frmmain::browse() {
@@ -447,8 +494,8 @@ void tst_frmmain::browseCancelled() {
     QCOMPARE(box("txtVerify")->text(), QString());
     QCOMPARE(box("txtMD5File")->text(), m_fileA);
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
-    QVERIFY(m_yields - yields <= 1); // nothing digested
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor); // no green beside the emptied digest
+    QVERIFY(m_yields - yields <= 1);                                   // nothing digested
 }
 
 void tst_frmmain::compare_data() {
@@ -490,8 +537,8 @@ void tst_frmmain::compareCancelled() {
     click("cmdCompare"); // cancelled
     QCOMPARE(box("txtComparePath")->text(), QString());
     QCOMPARE(box("txtCompareFile")->text(), QString());
-    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor); // colour unchanged
-    QVERIFY(m_yields - yields <= 3);                                      // only the command's own yields
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor); // emptied without a failure
+    QVERIFY(m_yields - yields <= 3);                                     // only the command's own yields
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
@@ -616,8 +663,6 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
         m_dialog.answers << m_fileB;
         click("cmdCompare"); // gives the second digest a colour
     }
-    const OleColor compareColour = box("txtCompareFile")->BackColor();
-    const OleColor checkColour = box("txtClipboard")->BackColor();
     m_dialog.answers << path;
     click(browse ? "cmdBrowse" : "cmdCompare");
 
@@ -633,12 +678,12 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
         QCOMPARE(box("txtMD5File")->text(), path);
         QCOMPARE(box("txtVerify")->text(), QString());
         QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
-        QCOMPARE(box("txtClipboard")->BackColor(), checkColour);
     } else {
         QCOMPARE(box("txtComparePath")->text(), path);
         QCOMPARE(box("txtCompareFile")->text(), QString());
-        QCOMPARE(box("txtCompareFile")->BackColor(), compareColour);
     }
+    // The side whose digest failed counts as a mismatch.
+    QCOMPARE(box(browse ? "txtClipboard" : "txtCompareFile")->BackColor(), frmMain::mismatchColor);
     // The program goes on: the next command works.
     m_dialog.answers << m_fileA;
     click("cmdBrowse");
@@ -668,147 +713,184 @@ void tst_frmmain::errorBox() {
     QVERIFY(shown.contains(QLatin1String("File not found")));
 }
 
-// ---- events in the middle of a digest ----
+// ---- events in the middle of a digest, and the colours they leave ----
 
-void tst_frmmain::closeDuringDigest() {
-    m_form = makeForm();
-    m_form->Form_Load();
-    m_dialog.answers << m_bigFile;
-    bool wasBusy = false;
-    m_onYield = [&](int n) {
-        if (n == 20) {
-            wasBusy = child<BusyIndicator>("AniGif2")->isVisible();
-            m_form->close();
-        }
+namespace {
+
+// What the window should show after a digest and an event in its middle. Files by name: "big" (64 KiB),
+// "copy" (the same bytes), "other" (64 KiB of other bytes), "fox" (a small file), "missing"; digests by
+// the file they are of, in capitals where shown so; colours as N(eutral), G(reen) or R(ed), "-" where the
+// event never came.
+struct MidDigestExpect {
+    QString firstPath, firstDigest, secondPath, secondDigest;
+    bool compareEnabled;
+    char compareWhile, checkWhile; // both colours as the event came, before it acted
+    char compare, check;
+    QString checkText; // "BIG" (the clipboard's text), "" or "typed"
+    int errors;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(MidDigestExpect)
+
+void tst_frmmain::midDigest_data() {
+    // start: how the digest under test begins. "startup": the command line names the file. "browse" and
+    // "compare": after a start-up digest of "copy" and a Compare of "copy", so both fields are green
+    // (the clipboard holds big's digest in capitals).
+    // interruption: what happens at the 10th yield while the digest runs (at the first yield for a file
+    // that cannot be read, before its digest fails).
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("file"); // the file the started digest reads; "" for a cancelled dialog
+    QTest::addColumn<QString>("interruption");
+    QTest::addColumn<MidDigestExpect>("expect");
+    auto row = [](const char* name, const char* start, const char* file, const char* interruption,
+                  const MidDigestExpect& expect) {
+        QTest::newRow(name) << QString::fromLatin1(start) << QString::fromLatin1(file)
+                            << QString::fromLatin1(interruption) << expect;
     };
-    const int before = m_yields;
-    click("cmdBrowse");
-    QVERIFY(wasBusy);
-    QVERIFY(m_form->isUnloaded());
-    QVERIFY(m_yields - before < 30); // the digest stopped at once
-    QCOMPARE(box("txtVerify")->text(), QString());
-    QVERIFY(m_errors.shown.isEmpty());
-    QCOMPARE(m_form->busyCount(), 0);
+    // clang-format off
+    //                                                                          first path, digest | second path, digest | Compare | while | after | check text | errors
+    row("startup: matches",                    "startup", "big",     "none",    {"big", "big", "", "", true, 'N', 'N', 'N', 'G', "BIG", 0});
+    row("startup: differs",                    "startup", "other",   "none",    {"other", "other", "", "", true, 'N', 'N', 'N', 'R', "BIG", 0});
+    row("startup: fails, check turns red",     "startup", "missing", "none",    {"missing", "", "", "", true, 'N', 'N', 'N', 'R', "BIG", 0});
+    row("startup: close",                      "startup", "big",     "close",   {"big", "", "", "", false, 'N', 'N', 'N', 'N', "BIG", 0});
+    row("startup: clear",                      "startup", "big",     "clear",   {"", "", "", "", false, 'N', 'N', 'N', 'N', "", 0});
+    row("startup: Browse cancelled",           "startup", "big",     "browse cancelled", {"big", "big", "", "", true, 'N', 'N', 'N', 'G', "BIG", 0});
+    row("startup: typing in the check field",  "startup", "big",     "type",    {"big", "big", "", "", true, 'N', 'N', 'N', 'R', "typed", 0});
+
+    row("browse: matches",                     "browse",  "big",     "none",    {"big", "big", "copy", "big", true, 'N', 'N', 'G', 'G', "BIG", 0});
+    row("browse: differs, no stale green",     "browse",  "other",   "none",    {"other", "other", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 0});
+    row("browse: fails",                       "browse",  "missing", "none",    {"missing", "", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 1});
+    row("browse: cancelled, green goes",       "browse",  "",        "none",    {"copy", "", "copy", "big", true, '-', '-', 'N', 'N', "BIG", 0});
+    row("browse: close",                       "browse",  "big",     "close",   {"big", "", "copy", "big", true, 'N', 'N', 'N', 'N', "BIG", 0});
+    row("browse: clear",                       "browse",  "big",     "clear",   {"", "", "", "", false, 'N', 'N', 'N', 'N', "", 0});
+    row("browse: a later Browse wins",         "browse",  "big",     "browse fox", {"fox", "fox", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 0});
+    row("browse: Compare finishes first",      "browse",  "big",     "compare copy", {"big", "big", "copy", "big", true, 'N', 'N', 'G', 'G', "BIG", 0});
+    row("browse: Compare first, differs",      "browse",  "other",   "compare copy", {"other", "other", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 0});
+    row("browse: case switch",                 "browse",  "big",     "case switch", {"big", "BIG", "copy", "BIG", true, 'N', 'N', 'G', 'G', "BIG", 0});
+
+    row("compare: matches",                    "compare", "big",     "none",    {"copy", "big", "big", "big", true, 'N', 'G', 'G', 'G', "BIG", 0});
+    row("compare: differs",                    "compare", "other",   "none",    {"copy", "big", "other", "other", true, 'N', 'G', 'R', 'G', "BIG", 0});
+    row("compare: fails",                      "compare", "missing", "none",    {"copy", "big", "missing", "", true, 'N', 'G', 'R', 'G', "BIG", 1});
+    row("compare: cancelled",                  "compare", "",        "none",    {"copy", "big", "", "", true, '-', '-', 'N', 'G', "BIG", 0});
+    row("compare: close",                      "compare", "big",     "close",   {"copy", "big", "big", "", true, 'N', 'G', 'N', 'G', "BIG", 0});
+    row("compare: clear",                      "compare", "big",     "clear",   {"", "", "", "", false, 'N', 'G', 'N', 'N', "", 0});
+    row("compare: a later Compare wins",       "compare", "big",     "compare fox", {"copy", "big", "fox", "fox", true, 'N', 'G', 'R', 'G', "BIG", 0});
+    row("compare: Browse finishes first",      "compare", "big",     "browse fox", {"fox", "fox", "big", "big", true, 'N', 'G', 'R', 'R', "BIG", 0});
+    // clang-format on
 }
 
-void tst_frmmain::closeDuringStartupDigest() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
-    m_form = makeForm(m_bigFile);
-    m_onYield = [&](int n) {
-        if (n == 20)
-            m_form->close();
-    };
-    m_form->Form_Load();
-    QVERIFY(m_yields < 30);
-    QCOMPARE(box("txtVerify")->text(), QString());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
-    QCOMPARE(m_form->busyCount(), 0);
-    QVERIFY(m_errors.shown.isEmpty());
-}
-
-void tst_frmmain::clearDuringDigest() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
-    m_form = makeForm();
-    m_form->Form_Load();
-    m_dialog.answers << m_bigFile;
-    m_onYield = [&](int n) {
-        if (n == 20)
-            click("cmdClear");
-    };
-    click("cmdBrowse");
-    // Nothing stale after Clear: no path, no digest, no colour, Compare disabled.
-    for (const char* name : {"txtMD5File", "txtVerify", "txtClipboard"})
-        QCOMPARE(box(name)->text(), QString());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
-    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
-    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
-    QVERIFY(m_errors.shown.isEmpty());
-
-    // The same for the second file.
-    m_dialog.answers << m_fileA;
-    m_onYield = nullptr;
-    click("cmdBrowse");
-    m_dialog.answers << m_bigFile;
-    const int start = m_yields;
-    m_onYield = [&](int n) {
-        if (n == start + 20)
-            click("cmdClear");
-    };
-    click("cmdCompare");
-    QCOMPARE(box("txtComparePath")->text(), QString());
-    QCOMPARE(box("txtCompareFile")->text(), QString());
-    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor);
-}
-
-void tst_frmmain::clearDuringStartupDigest() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("text"));
-    m_form = makeForm(m_bigFile);
-    m_onYield = [&](int n) {
-        if (n == 20)
-            click("cmdClear");
-    };
-    m_form->Form_Load();
-    QCOMPARE(box("txtMD5File")->text(), QString());
-    QCOMPARE(box("txtVerify")->text(), QString());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
-    QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
-    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
-}
-
-void tst_frmmain::browseCancelledDuringStartupDigest() {
+void tst_frmmain::midDigest() {
+    QFETCH(QString, start);
+    QFETCH(QString, file);
+    QFETCH(QString, interruption);
+    QFETCH(MidDigestExpect, expect);
     const QString bigDigest = md5Of(QByteArray(64 * 1024, 'x'));
-    QGuiApplication::clipboard()->setText(bigDigest.toUpper());
-    m_form = makeForm(m_bigFile);
-    m_onYield = [&](int n) {
-        if (n == 20)
-            click("cmdBrowse"); // the dialog is cancelled: no answer queued
+    const QMap<QString, QString> paths{{"big", m_bigFile},
+                                       {"copy", m_bigCopy},
+                                       {"other", m_bigOther},
+                                       {"fox", m_fileA},
+                                       {"missing", m_dir.filePath(QStringLiteral("missing"))}};
+    const QMap<QString, QString> digests{
+        {"big", bigDigest}, {"other", md5Of(QByteArray(64 * 1024, 'y'))}, {"fox", md5Of(m_dataA)}};
+    auto colour = [](char c) {
+        return c == 'G' ? frmMain::matchColor : c == 'R' ? frmMain::mismatchColor : frmMain::neutralColor;
     };
-    m_form->Form_Load();
-    // The start-up digest goes on and finishes beside its own path.
-    QCOMPARE(box("txtMD5File")->text(), m_bigFile);
-    QCOMPARE(box("txtVerify")->text(), bigDigest);
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
-    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
-}
+    QGuiApplication::clipboard()->setText(bigDigest.toUpper());
 
-void tst_frmmain::browseDuringBrowse() {
-    m_form = makeForm();
-    m_form->Form_Load();
-    m_dialog.answers << m_bigFile;
+    // The event, at the chosen yield while the digest runs.
+    const int triggerAt = file == QLatin1String("missing") ? 1 : 10;
+    bool armed = false;
+    int busyYields = 0;
+    int yieldsAtEvent = -1;
+    bool wasBusy = false;
+    bool innerEndedBusy = false;
+    QString progressWhile;
+    OleColor compareWhile = 0, checkWhile = 0;
     m_onYield = [&](int n) {
-        if (n == 20) {
+        if (!armed || m_form->busyCount() == 0 || ++busyYields != triggerAt)
+            return;
+        armed = false;
+        yieldsAtEvent = n;
+        wasBusy = child<BusyIndicator>("AniGif2")->isVisible();
+        compareWhile = box("txtCompareFile")->BackColor();
+        checkWhile = box("txtClipboard")->BackColor();
+        progressWhile = box(start == QLatin1String("compare") ? "txtCompareFile" : "txtVerify")->placeholderText();
+        if (interruption == QLatin1String("close")) {
+            m_form->close();
+        } else if (interruption == QLatin1String("clear")) {
+            click("cmdClear");
+        } else if (interruption == QLatin1String("browse cancelled")) {
+            click("cmdBrowse");
+        } else if (interruption == QLatin1String("browse fox")) {
             m_dialog.answers << m_fileA;
             click("cmdBrowse");
-        }
-    };
-    click("cmdBrowse");
-    // The later Browse wins; the big file's digest never stands beside the other path.
-    QCOMPARE(box("txtMD5File")->text(), m_fileA);
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
-    QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
-}
-
-void tst_frmmain::compareDuringCompare() {
-    m_form = makeForm(m_fileA);
-    m_form->Form_Load();
-    m_dialog.answers << m_bigFile;
-    const int start = m_yields;
-    bool busyDuringInner = false;
-    m_onYield = [&](int n) {
-        if (n == start + 20) {
-            m_dialog.answers << m_fileA;
+        } else if (interruption.startsWith(QLatin1String("compare "))) {
+            m_dialog.answers << paths.value(interruption.mid(8));
             click("cmdCompare");
-            busyDuringInner = m_form->busyCount() > 0;
+            innerEndedBusy = m_form->busyCount() > 0;
+        } else if (interruption == QLatin1String("case switch")) {
+            child<QCheckBox>("chkUppercase")->setChecked(true);
+        } else if (interruption == QLatin1String("type")) {
+            box("txtClipboard")->clear();
+            QTest::keyClicks(box("txtClipboard"), QStringLiteral("typed"));
         }
     };
-    click("cmdCompare");
-    QCOMPARE(box("txtComparePath")->text(), m_fileA);
-    QCOMPARE(box("txtCompareFile")->text(), md5Of(m_dataA));
-    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
-    QVERIFY(busyDuringInner); // the outer command was still busy when the inner one ended
+
+    const QString path = paths.value(file);
+    if (start == QLatin1String("startup")) {
+        m_form = makeForm(path);
+        armed = true;
+        m_form->Form_Load();
+    } else {
+        m_form = makeForm(m_bigCopy);
+        m_form->Form_Load();
+        m_dialog.answers << m_bigCopy;
+        click("cmdCompare");
+        QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+        m_dialog.answers << path;
+        armed = true;
+        click(start == QLatin1String("browse") ? "cmdBrowse" : "cmdCompare");
+    }
+
+    if (expect.compareWhile == '-') {
+        QCOMPARE(yieldsAtEvent, -1);
+    } else {
+        QVERIFY2(yieldsAtEvent > 0, "the event never came");
+        QVERIFY(wasBusy);
+        QCOMPARE(compareWhile, colour(expect.compareWhile));
+        QCOMPARE(checkWhile, colour(expect.checkWhile));
+        // In the middle of a digest its field shows the progress; before it starts, nothing yet.
+        QCOMPARE(progressWhile.startsWith(QStringLiteral("Reading\u2026")), triggerAt > 1);
+    }
+    if (interruption == QLatin1String("close") || interruption == QLatin1String("clear"))
+        QVERIFY(m_yields - yieldsAtEvent <= 2); // the digest stopped at once
+    if (interruption.startsWith(QLatin1String("compare ")) && start == QLatin1String("compare"))
+        QVERIFY(innerEndedBusy); // the outer Compare was still busy when the inner one ended
+    QCOMPARE(m_form->isUnloaded(), interruption == QLatin1String("close"));
+
+    QCOMPARE(box("txtMD5File")->text(), paths.value(expect.firstPath));
+    // A digest named in capitals is shown in capitals.
+    auto shown = [&](const QString& name) {
+        const QString digest = digests.value(name.toLower());
+        return name == name.toUpper() ? digest.toUpper() : digest;
+    };
+    QCOMPARE(box("txtVerify")->text(), shown(expect.firstDigest));
+    QCOMPARE(box("txtComparePath")->text(), paths.value(expect.secondPath));
+    QCOMPARE(box("txtCompareFile")->text(), shown(expect.secondDigest));
+    QCOMPARE(box("txtClipboard")->text(),
+             expect.checkText == QLatin1String("BIG") ? bigDigest.toUpper() : expect.checkText);
+    QCOMPARE(box("txtCompareFile")->BackColor(), colour(expect.compare));
+    QCOMPARE(box("txtClipboard")->BackColor(), colour(expect.check));
+    QCOMPARE(box("txtVerify")->BackColor(), frmMain::neutralColor); // never coloured
+    QCOMPARE(child<VistaButton>("cmdCompare")->Enabled(), expect.compareEnabled);
+    QCOMPARE(m_errors.shown.size(), expect.errors);
+    // However it ended, nothing of it stays up: no indicator, no progress.
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+    QCOMPARE(m_form->busyCount(), 0);
+    QCOMPARE(box("txtVerify")->placeholderText(), QString());
+    QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
 }
 
 void tst_frmmain::exitClosesWindow() {
