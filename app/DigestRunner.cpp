@@ -76,8 +76,12 @@ QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
         if (self)
             emit self->progressChanged(slot, QString());
     });
+    // Told between yields only, and a yield throws once this runner is gone.
+    auto progress = [this, slot](std::uint64_t bytesDone, std::uint64_t sizeEstimate) {
+        reportProgress(slot, bytesDone, sizeEstimate);
+    };
     const std::string digest =
-        basMD5::GetFileMD5HashCode(path.toStdString(), digestBlockSize, m_hashService, blockYield);
+        basMD5::GetFileMD5HashCode(path.toStdString(), digestBlockSize, m_hashService, blockYield, progress);
     // A digest that finished while it was being superseded still belongs to the old command.
     if (!self || !isCurrent(ticket))
         throw DigestCancelled{};

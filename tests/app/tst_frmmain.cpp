@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +116,7 @@ private slots:
 
     void midDigest_data();
     void midDigest();
+    void progressIsNoValue();
     void exitClosesWindow();
     void closeBoxLeavesNoShadow();
 
@@ -891,6 +893,45 @@ void tst_frmmain::midDigest() {
     QCOMPARE(m_form->busyCount(), 0);
     QCOMPARE(box("txtVerify")->placeholderText(), QString());
     QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
+}
+
+void tst_frmmain::progressIsNoValue() {
+    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
+    m_form = makeForm(m_fileA);
+    m_form->Form_Load();
+    // A clock that moves 100 ms at each look, so the progress text soon gives a share and a speed.
+    std::int64_t now = 0;
+    m_form->digests().setClock([&] { return now += 100'000'000; });
+    TextBox* second = box("txtCompareFile");
+    QStringList seen;
+    QString copied = QStringLiteral("not copied");
+    OleColor colourWhile = 0;
+    m_onYield = [&](int) {
+        const QString text = second->placeholderText();
+        if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
+            seen << text;
+        if (seen.size() == 3 && copied == QLatin1String("not copied")) {
+            QCOMPARE(second->text(), QString());
+            click("cbCopy2");
+            copied = QGuiApplication::clipboard()->text();
+            colourWhile = second->BackColor();
+        }
+    };
+    m_dialog.answers << m_mebibyteFile;
+    click("cmdCompare");
+
+    QVERIFY2(seen.size() >= 3, qPrintable(seen.join(QLatin1Char('|'))));
+    QCOMPARE(seen.first(), QStringLiteral("Reading\u2026"));
+    static const QRegularExpression shape(QStringLiteral("^Reading\u2026 \\d+ % \u00B7 \\d+ MB/s$"));
+    QVERIFY2(shape.match(seen.last()).hasMatch(), qPrintable(seen.last()));
+    QCOMPARE(copied, QString());                  // copy gives what the field holds
+    QCOMPARE(colourWhile, frmMain::neutralColor); // compared as the empty, running side it is
+    QCOMPARE(second->BackColor(), frmMain::mismatchColor);
+    // Gone at the end; the field holds the digest.
+    QCOMPARE(second->placeholderText(), QString());
+    QCOMPARE(second->text(), md5Of(QByteArray(1 << 20, 'm')));
+    // Greyed: drawn in the placeholder colour, not the text's.
+    QVERIFY(second->palette().color(QPalette::PlaceholderText) != second->palette().color(QPalette::Text));
 }
 
 void tst_frmmain::exitClosesWindow() {

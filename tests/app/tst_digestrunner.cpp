@@ -1,0 +1,128 @@
+#include "TestRegistry.h"
+#include "app/DigestRunner.h"
+#include "checksum/OpenSslHashService.h"
+#include "checksum/basMD5.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_digestrunner : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void progressText_data();
+    void progressText();
+    void progressPace();
+    void progressGoesOnErrorAndCancel();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file; // 1 MiB: the digest reports its progress many times
+    OpenSslHashService m_hash;
+};
+
+void tst_digestrunner::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath(QStringLiteral("mebibyte.bin"));
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(QByteArray(1 << 20, 'm')), qint64(1 << 20));
+}
+
+void tst_digestrunner::progressText_data() {
+    QTest::addColumn<quint64>("done");
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<qint64>("elapsedNs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("at the start") << quint64(0) << quint64(1000) << qint64(0) << QStringLiteral("Reading\u2026");
+    QTest::newRow("share and speed") << quint64(612'000'000) << quint64(1'423'000'000) << qint64(1'000'000'000)
+                                     << QStringLiteral("Reading\u2026 43 % \u00B7 612 MB/s");
+    QTest::newRow("half a second") << quint64(50'000'000) << quint64(100'000'000) << qint64(500'000'000)
+                                   << QStringLiteral("Reading\u2026 50 % \u00B7 100 MB/s");
+    QTest::newRow("all of it") << quint64(4096) << quint64(4096) << qint64(1'000'000)
+                               << QStringLiteral("Reading\u2026 100 % \u00B7 4 MB/s");
+    // A /proc file reports no size, a growing one passes it: the amount read instead of a share.
+    QTest::newRow("size unknown") << quint64(5'000'000) << quint64(0) << qint64(2'000'000'000)
+                                  << QStringLiteral("Reading\u2026 5 MB \u00B7 3 MB/s");
+    QTest::newRow("past the size") << quint64(30'000'000) << quint64(4096) << qint64(1'000'000'000)
+                                   << QStringLiteral("Reading\u2026 30 MB \u00B7 30 MB/s");
+}
+
+void tst_digestrunner::progressText() {
+    QFETCH(quint64, done);
+    QFETCH(quint64, size);
+    QFETCH(qint64, elapsedNs);
+    QFETCH(QString, text);
+    QCOMPARE(DigestRunner::progressText(done, size, elapsedNs), text);
+}
+
+void tst_digestrunner::progressPace() {
+    // A clock that moves 100 ms at each look: the text may change only at every third look or later.
+    DigestRunner runner(m_hash, nullptr, nullptr);
+    std::int64_t now = 0;
+    runner.setClock([&] { return now += 100'000'000; });
+    QList<std::int64_t> shownAt;
+    QStringList texts;
+    connect(&runner, &DigestRunner::progressChanged, this, [&](DigestRunner::Slot slot, const QString& text) {
+        QCOMPARE(slot, DigestRunner::SecondFile);
+        shownAt << now;
+        texts << text;
+    });
+    const auto ticket = runner.newTicket(DigestRunner::SecondFile);
+    const std::int64_t start = now;
+    QCOMPARE(runner.digest(QFile::encodeName(m_file), ticket),
+             QString::fromLatin1(
+                 QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex().toUpper()));
+    QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.first(), QStringLiteral("Reading\u2026"));
+    QCOMPARE(texts.last(), QString()); // gone at the end
+    int lastPercent = -1;
+    for (qsizetype i = 1; i + 1 < texts.size(); ++i) {
+        QVERIFY(shownAt.at(i) - shownAt.at(i - 1) >= DigestRunner::progressIntervalNs); // at most 4 a second
+        const QStringList words = texts.at(i).split(QLatin1Char(' '));
+        QCOMPARE(words.size(), 6); // Reading… N % · S MB/s
+        const int percent = words.at(1).toInt();
+        QVERIFY(percent >= lastPercent && percent <= 100);
+        lastPercent = percent;
+        // 1 MiB over the fake time elapsed so far can be no faster than 1 MiB in 100 ms.
+        QVERIFY(words.at(4).toInt() <= 11);
+    }
+    QVERIFY(shownAt.last() > start);
+}
+
+void tst_digestrunner::progressGoesOnErrorAndCancel() {
+    DigestRunner runner(m_hash, nullptr, nullptr);
+    QStringList texts;
+    connect(&runner, &DigestRunner::progressChanged, this,
+            [&](DigestRunner::Slot, const QString& text) { texts << text; });
+
+    // A digest that fails.
+    const auto first = runner.newTicket(DigestRunner::FirstFile);
+    QVERIFY_THROWS_EXCEPTION(Md5Error, runner.digest(QFile::encodeName(m_dir.filePath("missing")), first));
+    QCOMPARE(texts.last(), QString());
+
+    // A digest superseded in its middle: it stops at its next yield and its progress goes.
+    texts.clear();
+    int yields = 0;
+    DigestRunner::Ticket ticket{};
+    DigestRunner cancelling(
+        m_hash,
+        [&] {
+            if (++yields == 100)
+                cancelling.newTicket(DigestRunner::FirstFile);
+        },
+        nullptr);
+    connect(&cancelling, &DigestRunner::progressChanged, this,
+            [&](DigestRunner::Slot, const QString& text) { texts << text; });
+    ticket = cancelling.newTicket(DigestRunner::FirstFile);
+    QVERIFY_THROWS_EXCEPTION(DigestCancelled, cancelling.digest(QFile::encodeName(m_file), ticket));
+    QCOMPARE(yields, 100);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.last(), QString());
+}
+
+FERROW_REGISTER_TEST(tst_digestrunner)
+#include "tst_digestrunner.moc"
