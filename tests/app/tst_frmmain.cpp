@@ -120,6 +120,7 @@ private slots:
     void exitClosesWindow();
     void closeBoxLeavesNoShadow();
 
+    void linkHover_data();
     void linkHover();
     void linkClicks();
 
@@ -966,30 +967,74 @@ void tst_frmmain::closeBoxLeavesNoShadow() {
 
 // ---- link labels ----
 
+void tst_frmmain::linkHover_data() {
+    QTest::addColumn<QString>("first");  // where the mouse rests first ("" = nowhere)
+    QTest::addColumn<QString>("second"); // where it moves next
+    QTest::addColumn<QString>("bold");   // the one link bold afterwards ("" = none)
+    // A link turns itself bold and the other three normal.
+    QTest::newRow("onto website") << ""
+                                  << "lblWebsite"
+                                  << "lblWebsite";
+    QTest::newRow("website to products") << "lblWebsite"
+                                         << "lblProducts"
+                                         << "lblProducts";
+    QTest::newRow("help to donate") << "lblHelp"
+                                    << "lblDonate"
+                                    << "lblDonate";
+    QTest::newRow("donate to help") << "lblDonate"
+                                    << "lblHelp"
+                                    << "lblHelp";
+    // Other controls change nothing; the background resets all.
+    QTest::newRow("title keeps") << "lblProducts"
+                                 << "lblTitle"
+                                 << "lblProducts";
+    QTest::newRow("field keeps") << "lblHelp"
+                                 << "txtClipboard"
+                                 << "lblHelp";
+    QTest::newRow("button keeps") << "lblWebsite"
+                                  << "cmdExit"
+                                  << "lblWebsite";
+    QTest::newRow("background resets") << "lblDonate"
+                                       << "Picture1"
+                                       << "";
+}
+
 void tst_frmmain::linkHover() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, bold);
     m_form = makeForm();
     m_form->Form_Load();
-    auto* website = child<LinkLabel>("lblWebsite");
-    auto* products = child<LinkLabel>("lblProducts");
-    auto* title = child<QLabel>("lblTitle");
-    QWidget* picture = child<QWidget>("Picture1");
-    const int normalWidth = website->width();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QList<LinkLabel*> links{child<LinkLabel>("lblWebsite"), child<LinkLabel>("lblProducts"),
+                                  child<LinkLabel>("lblDonate"), child<LinkLabel>("lblHelp")};
+    QList<QRect> normal;
+    for (const LinkLabel* link : links)
+        normal << link->geometry();
+    const auto moveOnto = [this](const QString& name) {
+        QWidget* target = m_form->findChild<QWidget*>(name);
+        QVERIFY(target);
+        // The background is hovered where no control covers it.
+        QTest::mouseMove(target, name == QLatin1String("Picture1") ? QPoint(400, 120) : QPoint(3, 3));
+    };
+    if (!first.isEmpty())
+        moveOnto(first);
+    moveOnto(second);
 
-    QTest::mouseMove(website, QPoint(3, 3));
-    QTRY_VERIFY(website->isBold());
-    QVERIFY(website->width() > normalWidth);
-    QCOMPARE(website->x(), 128); // it grows to the right
-    QTest::mouseMove(products, QPoint(3, 3));
-    QTRY_VERIFY(products->isBold());
-    QVERIFY(!website->isBold());
-    // Another control changes nothing; the background resets all.
-    QTest::mouseMove(title, QPoint(3, 3));
-    QTest::mouseMove(box("txtClipboard"), QPoint(5, 5));
-    QTest::qWait(20);
-    QVERIFY(products->isBold());
-    QTest::mouseMove(picture, QPoint(400, 120));
-    QTRY_VERIFY(!products->isBold());
-    QCOMPARE(website->width(), normalWidth);
+    QStringList boldLinks;
+    for (const LinkLabel* link : links)
+        if (link->isBold())
+            boldLinks << link->objectName();
+    QCOMPARE(boldLinks.join(QLatin1Char(' ')), bold);
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const LinkLabel* link = links.at(i);
+        // A bold link grows to the right from its fixed left edge; a normal one is back to its size.
+        QCOMPARE(link->pos(), normal.at(i).topLeft());
+        if (link->isBold())
+            QVERIFY(link->width() > normal.at(i).width());
+        else
+            QCOMPARE(link->size(), normal.at(i).size());
+    }
 }
 
 void tst_frmmain::linkClicks() {
