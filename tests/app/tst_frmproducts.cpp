@@ -6,6 +6,7 @@
 #include "app/frmProducts.h"
 #include "controls/shadow/clsShadow.h"
 #include "platform/OpenFileDialog.h"
+#include "platform/PropertyBag.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 
@@ -52,6 +53,20 @@ bool isCentred(const QWidget* w) {
     return std::abs(offset.x()) <= frame.width() / 2 + 1 && std::abs(offset.y()) <= frame.height() / 2 + 1;
 }
 
+// Where two pictures first differ ("" when they are the same).
+QString firstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("%1,%2: %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
+    return {};
+}
+
 } // namespace
 
 class tst_frmproducts : public QObject {
@@ -63,7 +78,7 @@ private slots:
     void controlsInTheirPlaces_data();
     void controlsInTheirPlaces();
     void windowSettings();
-    void closeButtonRestoredFromItsRecord();
+    void closeButtonLooksLikeTheMainWindowsButtons();
     void resizesInProportion();
 
     void showTwiceGivesOneWindowAndOneLoad();
@@ -123,21 +138,20 @@ void tst_frmproducts::cleanup() {
 }
 
 void tst_frmproducts::controlsInTheirPlaces_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QRect>("place"); // of the control the row is named after
     // Design places in pixels (twips / 15). A height or width of 0 means "fitted to its text".
-    QTest::newRow("cmdClose") << "cmdClose" << QRect(664, 64, 89, 33);
-    QTest::newRow("picProducts") << "picProducts" << QRect(744, 8, 32, 32); // sized to its picture
-    QTest::newRow("picHex") << "picHex" << QRect(0, 488, 801, 201);
-    QTest::newRow("picFerrowCleanerFree") << "picFerrowCleanerFree" << QRect(0, 262, 809, 225);
-    QTest::newRow("picFerrowCleanerStd") << "picFerrowCleanerStd" << QRect(0, 32, 1033, 233);
-    QTest::newRow("lblHarbik") << "lblHarbik" << QRect(624, 0, 0, 0);
-    QTest::newRow("lblURL") << "lblURL" << QRect(16, 0, 0, 0);
-    QTest::newRow("lblProducts") << "lblProducts" << QRect(0, 0, 809, 33);
+    QTest::newRow("cmdClose") << QRect(664, 64, 89, 33);
+    QTest::newRow("picProducts") << QRect(744, 8, 32, 32); // sized to its picture
+    QTest::newRow("picHex") << QRect(0, 488, 801, 201);
+    QTest::newRow("picFerrowCleanerFree") << QRect(0, 262, 809, 225);
+    QTest::newRow("picFerrowCleanerStd") << QRect(0, 32, 1033, 233);
+    QTest::newRow("lblHarbik") << QRect(624, 0, 0, 0);
+    QTest::newRow("lblURL") << QRect(16, 0, 0, 0);
+    QTest::newRow("lblProducts") << QRect(0, 0, 809, 33);
 }
 
 void tst_frmproducts::controlsInTheirPlaces() {
-    QFETCH(QString, name);
+    const QString name = QLatin1String(QTest::currentDataTag());
     QFETCH(QRect, place);
     ProductsInstance& products = *m_products;
     frmProducts* w = showWindow(products);
@@ -207,24 +221,23 @@ void tst_frmproducts::windowSettings() {
     QCOMPARE(caption->font(), w->font());
 }
 
-void tst_frmproducts::closeButtonRestoredFromItsRecord() {
+void tst_frmproducts::closeButtonLooksLikeTheMainWindowsButtons() {
     ProductsInstance& products = *m_products;
     frmProducts* w = showWindow(products);
     QVERIFY(w);
     auto* button = w->findChild<VistaButton*>("cmdClose");
     QVERIFY(button);
+    // It reads "Close", its access key underlined, and it is drawn as the main window's Exit button would be
+    // with that caption and size: the same face, edges, font and text colour, without a picture.
     QCOMPARE(button->Caption(), QStringLiteral("C&lose"));
-    QCOMPARE(button->ForeColor(), OleColor(0));
-    QCOMPARE(button->Font().family(), QStringLiteral("Arial"));
-    QCOMPARE(button->Font().pointSizeF(), 9.75);
-    QCOMPARE(button->Pictures(), 2);
-    QVERIFY(button->UseMaskColor());
-    QCOMPARE(button->MaskColor(), OleColor(0x0000FF00));
-    QVERIFY(button->Enabled());
-    QVERIFY(!button->NoBackground());
-    QCOMPARE(button->BackColor(), OleColor(0x00FFFFFF));
-    QCOMPARE(button->PictureOffset(), 0);
-    QVERIFY(button->Picture().isNull());
+    button->clearFocus(); // the window's only control that takes the focus; compared without it
+    QTRY_COMPARE(button->buttonState(), VistaButton::Normal);
+    VistaButton exit(m_system, nullptr, QStringLiteral("cmdExit"));
+    exit.setGeometry(button->rect());
+    exit.ReadProperties(PropertyBag::fromFile(QStringLiteral(":/forms/frmMain/cmdExit.txt")));
+    exit.setCaption(button->Caption());
+    QCOMPARE(button->image().size(), QSize(89, 33));
+    QCOMPARE(firstDifference(button->image(), exit.image()), QString());
 }
 
 void tst_frmproducts::resizesInProportion() {
