@@ -25,6 +25,7 @@ private:
 DigestRunner::DigestRunner(HashService& hashService, std::function<void()> yield, std::function<void()> yieldNow,
                            QObject* parent)
     : QObject(parent), m_hashService(hashService), m_yield(std::move(yield)), m_yieldNow(std::move(yieldNow)) {
+    Q_ASSERT(m_yield && m_yieldNow);
     m_clock = [timer = [] {
         QElapsedTimer t;
         t.start();
@@ -54,8 +55,7 @@ void DigestRunner::stop() {
 
 void DigestRunner::yieldOnce(const Ticket& ticket) {
     const QPointer<DigestRunner> self(this);
-    if (m_yieldNow)
-        m_yieldNow();
+    m_yieldNow();
     if (!self || !self->isCurrent(ticket))
         throw DigestCancelled{};
 }
@@ -64,8 +64,7 @@ QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
     const QPointer<DigestRunner> self(this);
     const std::function<void()> yield = m_yield;
     auto blockYield = [self, yield, ticket] {
-        if (yield)
-            yield();
+        yield();
         if (!self || !self->isCurrent(ticket))
             throw DigestCancelled{};
     };

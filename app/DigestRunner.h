@@ -31,6 +31,7 @@ public:
     using Clock = std::function<std::int64_t()>;
 
     // yield lets the event loop run during work (rate-limited in the program); yieldNow lets it run at once.
+    // Neither may be empty.
     DigestRunner(HashService& hashService, std::function<void()> yield, std::function<void()> yieldNow,
                  QObject* parent = nullptr);
 

@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+// These tests let no events run while a digest works.
+const auto noYield = [] {};
+} // namespace
+
 class tst_digestrunner : public QObject {
     Q_OBJECT
 private slots:
@@ -61,7 +66,7 @@ void tst_digestrunner::progressText() {
 
 void tst_digestrunner::progressPace() {
     // A clock that moves 100 ms at each look: the text may change only at every third look or later.
-    DigestRunner runner(m_hash, nullptr, nullptr);
+    DigestRunner runner(m_hash, noYield, noYield);
     std::int64_t now = 0;
     runner.setClock([&] { return now += 100'000'000; });
     QList<std::int64_t> shownAt;
@@ -94,7 +99,7 @@ void tst_digestrunner::progressPace() {
 }
 
 void tst_digestrunner::progressGoesOnErrorAndCancel() {
-    DigestRunner runner(m_hash, nullptr, nullptr);
+    DigestRunner runner(m_hash, noYield, noYield);
     QStringList texts;
     connect(&runner, &DigestRunner::progressChanged, this,
             [&](DigestRunner::Slot, const QString& text) { texts << text; });
