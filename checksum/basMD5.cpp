@@ -1,13 +1,10 @@
 #include "checksum/basMD5.h"
+#include "checksum/ReadAhead.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace basMD5 {
 
@@ -18,27 +15,26 @@ namespace {
 constexpr const char* kHashFileSource = "basMD5 - HashFile";
 constexpr const char* kGetFileMD5HashCodeSource = "basMD5 - GetFileMD5HashCode";
 
-// The file is fed to the hash service in blocks, but read through a larger buffer: one read()
-// per 1 KiB block would cost more than hashing it.
-constexpr std::int64_t kReadBufferBytes = 128 * 1024;
+// The file is fed to the hash service in blocks but read ahead, on a thread of its own, into a few
+// buffers of about 1 MiB: while one buffer is hashed the next is being read.
+constexpr std::int64_t kReadBufferBytes = 1024 * 1024;
+constexpr int kReadBuffers = 4;
+// How long the digest waits for the reader before it yields again: short, so the window stays live.
+constexpr std::chrono::milliseconds kReaderWait(2);
+// How often progress is told, in bytes hashed.
+constexpr std::uint64_t kProgressStep = 64 * 1024;
 
-Md5Error errnoError(int number) {
-    return Md5Error(number, kHashFileSource, std::strerror(number));
-}
-
-// Destroys the hash object, releases the context and closes the file, in that order, on every way out.
-class HashFileResources {
+// Destroys the hash object, then releases the context, on every way out.
+class HashHandles {
 public:
-    explicit HashFileResources(HashService& service) : m_service(service) {}
-    HashFileResources(const HashFileResources&) = delete;
-    HashFileResources& operator=(const HashFileResources&) = delete;
-    ~HashFileResources() {
+    explicit HashHandles(HashService& service) : m_service(service) {}
+    HashHandles(const HashHandles&) = delete;
+    HashHandles& operator=(const HashHandles&) = delete;
+    ~HashHandles() {
         if (m_hasHash)
             m_service.destroyHash(m_hash);
         if (m_hasContext)
             m_service.releaseContext(m_context);
-        if (fd >= 0)
-            ::close(fd);
     }
 
     void setContext(HashService::Context context) {
@@ -50,8 +46,6 @@ public:
         m_hasHash = true;
     }
 
-    int fd = -1;
-
 private:
     HashService& m_service;
     HashService::Context m_context{};
@@ -60,72 +54,21 @@ private:
     bool m_hasHash = false;
 };
 
-// Opens a regular file for reading without ever blocking (a FIFO's open would wait for a writer),
-// creating anything, or taking a controlling terminal; everything else is refused with a clear error.
-int openRegularFile(const std::string& path, struct stat& info) {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw errnoError(errno);
-    auto fail = [fd](Md5Error error) {
-        ::close(fd);
-        return error;
-    };
-    if (::fstat(fd, &info) != 0)
-        throw fail(errnoError(errno));
-    if (!S_ISREG(info.st_mode)) {
-        if (S_ISDIR(info.st_mode))
-            throw fail(errnoError(EISDIR));
-        const char* kind = S_ISFIFO(info.st_mode)   ? "a FIFO"
-                           : S_ISCHR(info.st_mode)  ? "a character device"
-                           : S_ISBLK(info.st_mode)  ? "a block device"
-                           : S_ISSOCK(info.st_mode) ? "a socket"
-                                                    : "of an unknown kind";
-        throw fail(Md5Error(EINVAL, kHashFileSource, std::string("Not a regular file: the path names ") + kind));
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw fail(errnoError(errno));
-    // Sequential access lets the kernel read further ahead; only a hint, so its result does not matter.
-    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
-}
-
-// Reads exactly count bytes. A file that ends first (it shrank while being read) is an error:
-// its digest would be that of bytes the file no longer holds.
-void readExactly(int fd, std::uint8_t* buffer, std::int64_t count) {
-    while (count > 0) {
-        const ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(count));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw errnoError(errno);
-        }
-        if (got == 0)
-            throw Md5Error(EIO, kHashFileSource,
-                           "Read error: the file ended before its length (it shrank while being read)");
-        buffer += got;
-        count -= got;
-    }
-}
-
 std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                          const Yield& yield, const Progress& progress) {
+                          const Yield& yield, const Progress& progress, const OpenFile& openFile) {
     // A nested digest may store its own block size; this call keeps the one it started with.
     const std::int64_t block = blockSize;
     if (block < 1)
         throw Md5Error(EINVAL, kHashFileSource, "Invalid block size: " + std::to_string(block));
 
-    HashFileResources held(hashService);
-    struct stat info {};
-    held.fd = openRegularFile(path, info);
-
-    // A whole number of blocks, allocated once per call and not initialised (read() fills it).
+    std::unique_ptr<FileSource> source = openFile ? openFile(path) : openFileSource(path);
+    const std::uint64_t sizeEstimate = source->sizeEstimate();
+    // Buffers of whole blocks, so a block never straddles two of them. Declared before the hash handles:
+    // on every way out the hash object goes first, then the context, then the file.
     const std::int64_t bufferBytes = std::max<std::int64_t>(1, kReadBufferBytes / block) * block;
-    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[static_cast<std::size_t>(bufferBytes)]);
+    ReadAhead reader(std::move(source), static_cast<std::size_t>(bufferBytes), kReadBuffers);
 
+    HashHandles held(hashService);
     HashService::Context context{};
     if (!hashService.acquireContext(context, false)) {
         yield();
@@ -139,31 +82,52 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         throw Md5Error(3, kHashFileSource, "Can NOT Create new MD5 hash");
     held.setHash(hash);
 
-    // The length is asked once; 64-bit, so files of 2 GiB and more are read whole.
-    std::int64_t remaining = info.st_size;
-    std::int64_t chunk = block;
-    std::int64_t buffered = 0; // bytes in the buffer
-    std::int64_t used = 0;     // of which already hashed
+    // The file is read to its end, whatever its size said: /proc and /sys files report 0 or a page.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0; // bytes in the buffer at hand
+    std::size_t used = 0; // of which already hashed
+    bool atEnd = false;
+    // Has unhashed bytes at hand or knows the file ended; yields while the reader is not there yet.
+    auto fetch = [&] {
+        while (used == size && !atEnd) {
+            size = used = 0;
+            const ReadAhead::Next next = reader.next(data, size, kReaderWait);
+            if (next == ReadAhead::Next::End)
+                atEnd = true;
+            else if (next == ReadAhead::Next::NotYet)
+                yield();
+        }
+    };
+    std::uint64_t done = 0;
+    std::uint64_t told = 0;
+    // One yield before each block; the loop runs at least once, so an empty file feeds one empty block.
     do {
         yield();
-        if (remaining < block)
-            chunk = remaining;
-        if (used == buffered) {
-            if (progress)
-                progress(static_cast<std::uint64_t>(info.st_size - remaining),
-                         static_cast<std::uint64_t>(info.st_size));
-            // The buffer holds whole blocks, so a chunk never straddles two reads.
-            buffered = std::min(bufferBytes, remaining);
-            used = 0;
-            readExactly(held.fd, buffer.get(), buffered);
-        }
-        if (!hashService.hashData(hash, buffer.get() + used, static_cast<std::size_t>(chunk)))
+        fetch();
+        const std::size_t chunk = std::min(static_cast<std::size_t>(block), size - used);
+        if (!hashService.hashData(hash, data + used, chunk))
             throw Md5Error(2, kHashFileSource, "Can NOT Add this data to the hash");
         used += chunk;
-        remaining -= chunk;
-    } while (remaining > 0);
-    if (progress)
-        progress(static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_size));
+        done += chunk;
+        if (progress && done - told >= kProgressStep) {
+            told = done;
+            progress(done, sizeEstimate);
+        }
+        fetch();
+    } while (used < size);
+
+    // A file that changed while it was read gives no digest: its bytes may come from before and after.
+    for (;;) {
+        const std::optional<bool> changed = reader.changedSinceOpen(kReaderWait);
+        if (changed) {
+            if (*changed)
+                throw Md5Error(EIO, kHashFileSource, "Read error: the file changed while it was read");
+            break;
+        }
+        yield();
+    }
+    if (progress && (told != done || done == 0))
+        progress(done, sizeEstimate);
 
     // A failed length query or read is the one quiet failure: no digest, no error.
     std::int32_t result = 0;
@@ -181,23 +145,23 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
 } // namespace
 
 std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                      const Yield& yield, const Progress& progress) {
+                      const Yield& yield, const Progress& progress, const OpenFile& openFile) {
     try {
-        return hashFileBody(path, bytes, hashService, yield, progress);
+        return hashFileBody(path, bytes, hashService, yield, progress, openFile);
     } catch (const Md5Error& error) {
         throw error.withSource(kHashFileSource);
     } catch (const std::bad_alloc&) {
-        throw errnoError(ENOMEM);
+        throw Md5Error(ENOMEM, kHashFileSource, std::strerror(ENOMEM));
     }
 }
 
 std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
-                               const Yield& yield, const Progress& progress) {
+                               const Yield& yield, const Progress& progress, const OpenFile& openFile) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     try {
         basMD5::blockSize = blockSize;
         std::vector<std::uint8_t> bytes;
-        const std::int32_t n = HashFile(path, bytes, hashService, yield, progress);
+        const std::int32_t n = HashFile(path, bytes, hashService, yield, progress, openFile);
         if (n <= 0)
             return {};
         yield();

@@ -1,23 +1,30 @@
 #pragma once
 
 #include "checksum/DigestCancelled.h"
+#include "checksum/FileSource.h"
 #include "checksum/HashService.h"
 #include "checksum/Md5Error.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The file digest: reads a file block by block, feeds the blocks to a hash service and writes the digest
-// as hexadecimal text in capitals. Failures leave as Md5Error; a DigestCancelled thrown by the yield
-// passes through unchanged after everything held is released.
+// The file digest: reads a file to its end, feeds it block by block to a hash service and writes the
+// digest as hexadecimal text in capitals. Failures leave as Md5Error; a DigestCancelled thrown by the
+// yield passes through unchanged after everything held is released.
+//
+// The file is read ahead on a thread of its own (ReadAhead), so the calling thread hashes and yields but
+// never waits in a read: while the next data is not there it yields every few milliseconds. A file whose
+// size or modification time changed while it was read gives a read error, never a digest.
 namespace basMD5 {
 
 // The block size of the running digest; every GetFileMD5HashCode call stores its argument here.
 extern std::int32_t blockSize;
 
-// Called once per block and once per digest byte, so the caller's event loop keeps running.
+// Called once per block and once per digest byte, and every few milliseconds while the data is still being
+// read, so the caller's event loop keeps running.
 using Yield = std::function<void()>;
 
 // Told how far the digest has got as blocks are hashed, at most every 64 KiB or so: bytesDone so far and
@@ -25,14 +32,17 @@ using Yield = std::function<void()>;
 // bytesDone may pass the estimate. Cheap to call; a caller that shows it limits how often.
 using Progress = std::function<void(std::uint64_t bytesDone, std::uint64_t sizeEstimate)>;
 
+// Opens the file to digest; empty: openFileSource, the system's files. Tests hand in sources of their own.
+using OpenFile = std::function<std::unique_ptr<FileSource>(const std::string& path)>;
+
 // The digest of the file at path (bytes in the local 8-bit encoding) as 2 capital hex digits per byte,
 // or an empty text when the service computed the digest but reading it back failed.
 std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
-                               const Yield& yield, const Progress& progress = {});
+                               const Yield& yield, const Progress& progress = {}, const OpenFile& openFile = {});
 
 // Fills bytes with the digest and returns its length, or returns 0 (bytes untouched) when reading the
 // digest back failed. Reads blocks of basMD5::blockSize bytes.
 std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                      const Yield& yield, const Progress& progress = {});
+                      const Yield& yield, const Progress& progress = {}, const OpenFile& openFile = {});
 
 } // namespace basMD5

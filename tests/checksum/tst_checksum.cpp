@@ -1,5 +1,7 @@
+#include "FakeFileSource.h"
 #include "FakeHashService.h"
 #include "checksum/OpenSslHashService.h"
+#include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
 
 #include <QCryptographicHash>
@@ -26,6 +28,31 @@ int openDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
+int threads() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A digest that ends while its reader is inside a read leaves the reader to close the file when the read
+// returns; wait for that before counting what is open.
+int descriptorsOnceReadersEnd() {
+    if (!ReadAhead::waitForReaders(std::chrono::seconds(30)))
+        return -1;
+    return openDescriptors();
+}
+
+// The digest also yields while it waits for the reader thread, as often as that takes. Where a test
+// checks the one yield before each block, a run of yields counts as one, and a yield while waiting for
+// the end-of-file check (between the last block and the length query) is dropped.
+QStringList withoutWaits(QStringList log) {
+    const qsizetype end = log.contains("release") ? log.indexOf("release") : log.size();
+    for (qsizetype i = end - 1; i >= 0; --i) {
+        if (log[i] == "yield" && i + 1 < log.size() && (log[i + 1] == "yield" || log[i + 1] == "length"))
+            log.removeAt(i);
+    }
+    return log;
+}
+
 QByteArray pattern(qint64 size) {
     QByteArray data(size, Qt::Uninitialized);
     quint32 x = 2463534242u;
@@ -44,21 +71,29 @@ QString md5sumOf(const QString& path) {
     return QString::fromLatin1(md5sum.readAllStandardOutput().left(32)).toUpper();
 }
 
-// The yield the tests hand in: logs itself and may abandon the digest at a given call.
+// The yield the tests hand in: logs itself, may run a step of the test, and may abandon the digest at
+// the nth yield after a given entry of the log.
 struct TestYield {
-    explicit TestYield(QStringList& log, int cancelAt = -1) : log(log), cancelAt(cancelAt) {}
+    explicit TestYield(QStringList& log) : log(log) {}
     QStringList& log;
     int calls = 0;
-    int cancelAt; // 1-based; -1 never
-    std::function<void(int)> onCall;
+    QString cancelAfter; // the first such entry; empty: never
+    int cancelNth = 1;
+    std::function<void()> onCall;
+
+    // Yields since the first entry equal to after (-1 when there is none yet).
+    int yieldsSince(const QString& after) const {
+        const qsizetype at = log.indexOf(after);
+        return at < 0 ? -1 : int(log.mid(at + 1).count(QStringLiteral("yield")));
+    }
 
     basMD5::Yield function() {
         return [this] {
             ++calls;
             log << QStringLiteral("yield");
             if (onCall)
-                onCall(calls);
-            if (calls == cancelAt)
+                onCall();
+            if (!cancelAfter.isEmpty() && yieldsSince(cancelAfter) == cancelNth)
                 throw DigestCancelled{};
         };
     }
@@ -143,7 +178,7 @@ private slots:
                  << "release";
         for (int i = 0; i < 1 + 16; ++i)
             expected << "yield";
-        QCOMPARE(log, expected);
+        QCOMPARE(withoutWaits(log), expected);
     }
 
     // Progress climbs as blocks are hashed, against the size the file had when opened, and ends at the
@@ -244,8 +279,8 @@ private slots:
             QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
             QCOMPARE(QString::fromStdString(error.description()), description);
         }
-        QCOMPARE(log, expected);
-        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(withoutWaits(log), expected);
+        QCOMPARE(descriptorsOnceReadersEnd(), descriptors);
     }
 
     void quietFailureLeavesArrayAlone() {
@@ -293,7 +328,7 @@ private slots:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
         if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            QTest::newRow("socket") << socketPath << ENXIO << QString(); // opening a socket fails
+            QTest::newRow("socket") << socketPath << EINVAL << notRegular + "a socket";
         if (s >= 0)
             ::close(s);
     }
@@ -316,7 +351,7 @@ private slots:
             QCOMPARE(QString::fromStdString(error.description()), description);
         }
         QVERIFY(log.isEmpty()); // the file is opened before the service is asked for anything
-        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(descriptorsOnceReadersEnd(), descriptors);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
     }
 
@@ -337,6 +372,8 @@ private slots:
             }
         };
         std::pair<int, std::string> result;
+        // No reader thread may hold a lock when the process is forked below.
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
         if (::geteuid() != 0) {
             result = digest();
         } else {
@@ -374,22 +411,43 @@ private slots:
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
-    // A file that shrinks while it is read is a read error, not the digest of bytes it no longer holds.
-    void fileShrinksWhileRead_data() {
-        QTest::addColumn<qint64>("newSize");
-        QTest::newRow("inside a read") << qint64(200 * 1024);
-        QTest::newRow("at a read's boundary") << qint64(128 * 1024);
-        QTest::newRow("to nothing") << qint64(0);
+    // A file that changes while it is read is a read error, never a digest: shrunk (inside the buffer
+    // being hashed, at a buffer's end, to nothing), grown, or rewritten in place with its size kept. The
+    // change comes after the first block is hashed, while bytes are still to be read or hashed.
+    void fileChangesWhileRead_data() {
+        QTest::addColumn<qint64>("newSize"); // -1: keep the size
+        QTest::addColumn<qint64>("writeAt"); // -1: write nothing
+        QTest::newRow("shrinks inside a buffer") << qint64(1536 * 1024) << qint64(-1);
+        QTest::newRow("shrinks to a buffer's end") << qint64(1024 * 1024) << qint64(-1);
+        QTest::newRow("shrinks to nothing") << qint64(0) << qint64(-1);
+        QTest::newRow("grows") << qint64(4 * 1024 * 1024) << qint64(-1);
+        QTest::newRow("grows by a byte") << qint64(3 * 1024 * 1024 + 6) << qint64(-1);
+        QTest::newRow("rewritten at its start") << qint64(-1) << qint64(0);
+        QTest::newRow("rewritten at its end") << qint64(-1) << qint64(3 * 1024 * 1024);
     }
-    void fileShrinksWhileRead() {
+    void fileChangesWhileRead() {
         QFETCH(qint64, newSize);
-        const QString path = file(QStringLiteral("shrinks.bin"), pattern(512 * 1024));
+        QFETCH(qint64, writeAt);
+        const QString path = file(QStringLiteral("changes.bin"), pattern(3 * 1024 * 1024 + 5));
+        // An old modification time, so a rewrite is seen however coarse the file system's clock is.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC),
+                                  QFileDevice::FileModificationTime));
+        }
         QStringList log;
         FakeHashService service(log);
         TestYield yield(log);
-        yield.onCall = [&](int call) {
-            if (call == 2)
+        yield.onCall = [&] {
+            if (yield.yieldsSince(QStringLiteral("data(1024)")) != 1)
+                return;
+            if (newSize >= 0)
                 QVERIFY(::truncate(QFile::encodeName(path).constData(), newSize) == 0);
+            if (writeAt >= 0) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(writeAt) && f.write("XYZ", 3) == 3);
+            }
         };
         const int descriptors = openDescriptors();
         try {
@@ -398,33 +456,215 @@ private slots:
         } catch (const Md5Error& error) {
             QCOMPARE(error.number(), EIO);
             QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
-            QVERIFY2(QString::fromStdString(error.description()).contains("ended before"), error.description().c_str());
+            QCOMPARE(QString::fromStdString(error.description()),
+                     QStringLiteral("Read error: the file changed while it was read"));
         }
+        QVERIFY(!log.contains("length"));
         QCOMPARE(log.mid(log.size() - 2), (QStringList{"destroy", "release"}));
-        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(descriptorsOnceReadersEnd(), descriptors);
+    }
+
+    // Files whose size says nothing of their content are read to their end, as md5sum reads them.
+    void readToEndOfFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("/proc/version (size 0)") << QStringLiteral("/proc/version");
+        QTest::newRow("a sysfs file (size 4096)") << QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
+    }
+    void readToEndOfFile() {
+        QFETCH(QString, path);
+        if (!QFileInfo::exists(path))
+            QSKIP("this system does not have the file");
+        OpenSslHashService service;
+        const std::string text = basMD5::GetFileMD5HashCode(local(path), 1024, service, [] {});
+        QCOMPARE(QString::fromStdString(text), md5sumOf(path));
+        QVERIFY(text != "D41D8CD98F00B204E9800998ECF8427E");
+    }
+
+    // Reads that return less than asked, and a size that is only an estimate: the blocks are still whole,
+    // the digest is of every byte, and progress goes past the estimate.
+    void shortReads() {
+        const QByteArray content = pattern(5000);
+        auto control = std::make_shared<FakeFileControl>(content.toStdString());
+        control->readSize = 1000;
+        control->sizeEstimate = 0;
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        std::pair<std::uint64_t, std::uint64_t> lastProgress{};
+        const std::string text = basMD5::GetFileMD5HashCode(
+            "fake", 1024, service, yield.function(),
+            [&](std::uint64_t done, std::uint64_t estimate) {
+                lastProgress = {done, estimate};
+            },
+            [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
+        QCOMPARE(QString::fromStdString(text),
+                 QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().toUpper()));
+        QStringList expected{"acquire(0)", "create"};
+        for (int size : {1024, 1024, 1024, 1024, 904})
+            expected << "yield" << QStringLiteral("data(%1)").arg(size);
+        expected << "length"
+                 << "value(16)"
+                 << "destroy"
+                 << "release";
+        QCOMPARE(withoutWaits(log).mid(0, expected.size()), expected);
+        QCOMPARE(lastProgress, (std::pair<std::uint64_t, std::uint64_t>{5000, 0}));
+        QVERIFY(control->isClosed());
+    }
+
+    // While the reader waits on the disk, the digest does not: it keeps yielding, so the window keeps
+    // running, and hashes nothing until the read returns.
+    void yieldsWhileReadBlocked() {
+        const QByteArray content = pattern(3 * 1024 * 1024 + 7);
+        auto control = std::make_shared<FakeFileControl>(content.toStdString());
+        control->holdFrom = 0;
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        int releasedAt = -1;
+        yield.onCall = [&] {
+            if (yield.calls == 1)
+                QVERIFY(control->waitForRead(0));
+            if (yield.calls == 50) {
+                releasedAt = int(log.size());
+                control->release(1000);
+            }
+        };
+        const std::string text =
+            basMD5::GetFileMD5HashCode("fake", 1024, service, yield.function(), {},
+                                       [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
+        QCOMPARE(releasedAt > 0, true);
+        QCOMPARE(log.mid(0, releasedAt).filter(QStringLiteral("data(")), QStringList());
+        QCOMPARE(log.mid(0, releasedAt).count(QStringLiteral("yield")), 50);
+        QCOMPARE(QString::fromStdString(text),
+                 QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().toUpper()));
+        QVERIFY(control->isClosed());
+    }
+
+    // A read that fails ends the digest with the system's number and text, after the bytes read before it
+    // were hashed, and releases everything.
+    void readFails_data() {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("blocksBefore");
+        QTest::newRow("first read") << 0 << EIO << 0;
+        QTest::newRow("after two buffers") << 2 << ESTALE << 2048;
+    }
+    void readFails() {
+        QFETCH(int, failAt);
+        QFETCH(int, number);
+        QFETCH(int, blocksBefore);
+        auto control = std::make_shared<FakeFileControl>(pattern(5 * 1024 * 1024).toStdString());
+        control->failAt = failAt;
+        control->failure = Md5Error(number, "basMD5 - HashFile", std::strerror(number));
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        try {
+            basMD5::GetFileMD5HashCode("fake", 1024, service, yield.function(), {},
+                                       [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
+            QFAIL("no error raised");
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), number);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QCOMPARE(QString::fromStdString(error.description()), QString::fromLocal8Bit(std::strerror(number)));
+        }
+        QCOMPARE(log.filter(QStringLiteral("data(")).size(), blocksBefore);
+        QCOMPARE(log.mid(log.size() - 2), (QStringList{"destroy", "release"}));
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
+        QVERIFY(control->isClosed());
+    }
+
+    // A file that reports a change once everything was read gives no digest either.
+    void changeSeenAtTheEnd() {
+        auto control = std::make_shared<FakeFileControl>(std::string(3000, 'x'));
+        control->changed = true;
+        QStringList log;
+        FakeHashService service(log);
+        try {
+            basMD5::GetFileMD5HashCode(
+                "fake", 1024, service, [] {}, {},
+                [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
+            QFAIL("no error raised");
+        } catch (const Md5Error& error) {
+            QCOMPARE(error.number(), EIO);
+            QCOMPARE(QString::fromStdString(error.description()),
+                     QStringLiteral("Read error: the file changed while it was read"));
+        }
+        QCOMPARE(log.filter(QStringLiteral("data(")).size(), 3);
+        QVERIFY(!log.contains("length"));
+    }
+
+    // Cancelling while the reader is blocked in a read returns at once; the reader closes the file and
+    // ends when its read returns, and no thread is left.
+    void cancelWhileReadBlocked_data() {
+        QTest::addColumn<int>("holdFrom");
+        QTest::addColumn<QString>("cancelAfter");
+        QTest::newRow("before any data") << 0 << "create";
+        QTest::newRow("after a buffer") << 1 << "data(1024)";
+    }
+    void cancelWhileReadBlocked() {
+        QFETCH(int, holdFrom);
+        QFETCH(QString, cancelAfter);
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
+        const int threadsBefore = threads();
+        auto control = std::make_shared<FakeFileControl>(pattern(3 * 1024 * 1024).toStdString());
+        control->holdFrom = holdFrom;
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        yield.cancelAfter = cancelAfter;
+        yield.onCall = [&] {
+            if (yield.yieldsSince(cancelAfter) == 1)
+                QVERIFY(control->waitForRead(holdFrom));
+        };
+        bool cancelled = false;
+        try {
+            basMD5::GetFileMD5HashCode("fake", 1024, service, yield.function(), {},
+                                       [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
+        } catch (const DigestCancelled&) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(log.mid(log.size() - 2), (QStringList{"destroy", "release"}));
+        // Still blocked: the file is open and the reader is there until the read returns.
+        QVERIFY(!control->isClosed());
+        QCOMPARE(threads(), threadsBefore + 1);
+        QCOMPARE(control->readsStarted(), holdFrom + 1);
+        control->release();
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
+        QVERIFY(control->isClosed());
+        QCOMPARE(control->readsStarted(), holdFrom + 1); // nothing read after the cancel
+        QCOMPARE(threads(), threadsBefore);
     }
 
     // A yield that throws DigestCancelled abandons the digest: everything held is released and the
     // exception arrives unchanged, wherever the digest was.
     void cancellation_data() {
         QTest::addColumn<int>("failAcquisitions");
-        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QString>("cancelAfter");
+        QTest::addColumn<int>("cancelNth");
         QTest::addColumn<QStringList>("expectedTail");
-        QTest::newRow("while retrying the acquisition") << 1 << 1 << QStringList{"acquire(0)", "yield"};
-        QTest::newRow("before the first block") << 0 << 1 << QStringList{"create", "yield", "destroy", "release"};
-        QTest::newRow("between blocks") << 0 << 3 << QStringList{"data(1024)", "yield", "destroy", "release"};
-        QTest::newRow("before the text") << 0 << 4 << QStringList{"destroy", "release", "yield"};
-        QTest::newRow("at a digest byte") << 0 << 12 << QStringList{"yield", "yield"};
+        QTest::newRow("while retrying the acquisition") << 1 << "acquire(0)" << 1 << QStringList{"acquire(0)", "yield"};
+        QTest::newRow("before the first block")
+            << 0 << "create" << 1 << QStringList{"create", "yield", "destroy", "release"};
+        QTest::newRow("between blocks") << 0 << "data(1024)" << 1
+                                        << QStringList{"data(1024)", "yield", "destroy", "release"};
+        QTest::newRow("before the text") << 0 << "release" << 1 << QStringList{"destroy", "release", "yield"};
+        QTest::newRow("at a digest byte")
+            << 0 << "release" << 9 << QStringList{"release"} + QStringList(9, QStringLiteral("yield"));
     }
     void cancellation() {
         QFETCH(int, failAcquisitions);
-        QFETCH(int, cancelAt);
+        QFETCH(QString, cancelAfter);
+        QFETCH(int, cancelNth);
         QFETCH(QStringList, expectedTail);
         const QString path = file(QStringLiteral("cancel.bin"), pattern(3000));
         QStringList log;
         FakeHashService service(log);
         service.failAcquisitions = failAcquisitions;
-        TestYield yield(log, cancelAt);
+        TestYield yield(log);
+        yield.cancelAfter = cancelAfter;
+        yield.cancelNth = cancelNth;
         const int descriptors = openDescriptors();
         bool cancelled = false;
         try {
@@ -435,11 +675,10 @@ private slots:
             QFAIL("something other than DigestCancelled arrived");
         }
         QVERIFY(cancelled);
-        QCOMPARE(yield.calls, cancelAt);
         QCOMPARE(log.mid(log.size() - expectedTail.size()), expectedTail);
         QCOMPARE(log.count("destroy"), log.count("create"));
         QCOMPARE(log.count("release"), log.contains("create") ? 1 : 0);
-        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(descriptorsOnceReadersEnd(), descriptors);
     }
 
     // A digest started from inside a yield (another command) runs to its end; the interrupted one then
@@ -501,7 +740,7 @@ private slots:
         const std::string text = basMD5::GetFileMD5HashCode(local(path), 1024, service, [&yields] { ++yields; });
         QFile::remove(path);
         QCOMPARE(QString::fromStdString(text), QStringLiteral("4BDAE33845878F91C9C9E9D144E8CD06"));
-        QCOMPARE(yields, (size + 1023) / 1024 + 17);
+        QVERIFY(yields >= (size + 1023) / 1024 + 17); // one per block and per digest byte, and while waiting
     }
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One open file, read from its start to its end for a digest. Every operating-system call for reading
+// files sits behind this; PosixFileSource.cpp is the implementation for POSIX systems, and another system
+// adds its own file defining openFileSource. Failures are thrown as Md5Error with the system's number and
+// description. After it is opened, a source is used by one thread at a time (the reader thread).
+class FileSource {
+public:
+    virtual ~FileSource() = default; // closes the file
+
+    // Reads up to count bytes at the current position into buffer; 0 only at the end of the file.
+    virtual std::size_t read(std::uint8_t* buffer, std::size_t count) = 0;
+    // The file's size when it was opened: an estimate for progress (0 when the system does not say).
+    virtual std::uint64_t sizeEstimate() const = 0;
+    // Whether the file's size or modification time now differs from when it was opened.
+    virtual bool changedSinceOpen() = 0;
+};
+
+// Opens a regular file for reading without ever blocking (a FIFO's open would wait for a writer),
+// creating or changing anything; anything but a regular file is refused with a clear error.
+std::unique_ptr<FileSource> openFileSource(const std::string& path);

@@ -1,0 +1,101 @@
+// Reading files on POSIX systems: the only place the digest calls the operating system for files.
+#include "checksum/FileSource.h"
+#include "checksum/Md5Error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// HashFile re-raises every failure with its own name as the source.
+constexpr const char* kSource = "basMD5 - HashFile";
+
+Md5Error errnoError(int number) {
+    return Md5Error(number, kSource, std::strerror(number));
+}
+
+Md5Error notRegularFile(const char* kind) {
+    return Md5Error(EINVAL, kSource, std::string("Not a regular file: the path names ") + kind);
+}
+
+class PosixFileSource final : public FileSource {
+public:
+    PosixFileSource(int fd, const struct stat& atOpen) : m_fd(fd), m_atOpen(atOpen) {}
+    PosixFileSource(const PosixFileSource&) = delete;
+    PosixFileSource& operator=(const PosixFileSource&) = delete;
+    ~PosixFileSource() override { ::close(m_fd); }
+
+    std::size_t read(std::uint8_t* buffer, std::size_t count) override {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, count);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                throw errnoError(errno);
+        }
+    }
+
+    std::uint64_t sizeEstimate() const override {
+        return m_atOpen.st_size > 0 ? static_cast<std::uint64_t>(m_atOpen.st_size) : 0;
+    }
+
+    bool changedSinceOpen() override {
+        struct stat now {};
+        if (::fstat(m_fd, &now) != 0)
+            throw errnoError(errno);
+        return now.st_size != m_atOpen.st_size || now.st_mtim.tv_sec != m_atOpen.st_mtim.tv_sec ||
+               now.st_mtim.tv_nsec != m_atOpen.st_mtim.tv_nsec;
+    }
+
+private:
+    int m_fd;
+    struct stat m_atOpen;
+};
+
+} // namespace
+
+std::unique_ptr<FileSource> openFileSource(const std::string& path) {
+    // O_NONBLOCK: a FIFO's open would otherwise wait for a writer. O_NOCTTY: a terminal never becomes ours.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int number = errno;
+        // A socket cannot be opened at all (ENXIO); name it as the other kinds of non-file are named.
+        struct stat info {};
+        if (number == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            throw notRegularFile("a socket");
+        throw errnoError(number);
+    }
+    auto fail = [fd](Md5Error error) {
+        ::close(fd);
+        return error;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw fail(errnoError(errno));
+    if (!S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode))
+            throw fail(errnoError(EISDIR));
+        throw fail(notRegularFile(S_ISFIFO(info.st_mode)   ? "a FIFO"
+                                  : S_ISCHR(info.st_mode)  ? "a character device"
+                                  : S_ISBLK(info.st_mode)  ? "a block device"
+                                  : S_ISSOCK(info.st_mode) ? "a socket"
+                                                           : "of an unknown kind"));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw fail(errnoError(errno));
+    // Sequential access lets the kernel read further ahead; only a hint, so its result does not matter.
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    try {
+        return std::make_unique<PosixFileSource>(fd, info);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
