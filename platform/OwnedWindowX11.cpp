@@ -31,7 +31,6 @@ public:
     X11OwnedStack(QWidget* owner, xcb_connection_t* connection, xcb_window_t root)
         : QObject(owner), m_owner(owner), m_connection(connection), m_root(root) {
         owner->setProperty(keeperProperty, QVariant::fromValue<QObject*>(this));
-        owner->installEventFilter(this);
         // Adds to the events this program already asks of the root window; other programs' masks are their own.
         Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr));
@@ -88,17 +87,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_owner) {
-            if (event->type() == QEvent::WindowStateChange)
-                followMinimised();
-            else if (event->type() == QEvent::Hide)
-                m_hiddenWhileMinimised.clear(); // shown again by whoever shows the owner
-        } else if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
-            // Show comes after the native window exists and before it is mapped: put it in place now,
-            // so it never appears above a window that covers the owner.
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Show comes after the native window exists and before it is mapped: put it in place now, so it
+        // never appears above a window that covers the owner.
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
             restack();
-        }
         return false;
     }
 
@@ -161,30 +154,10 @@ private:
         xcb_flush(m_connection);
     }
 
-    // A window manager unmaps a minimised window's frame but knows nothing of override-redirect windows.
-    void followMinimised() {
-        if (!m_owner)
-            return;
-        if (m_owner->isMinimized()) {
-            for (const QPointer<QWidget>& window : std::as_const(m_windows))
-                if (window && window->isVisible()) {
-                    m_hiddenWhileMinimised.append(window);
-                    window->hide();
-                }
-        } else {
-            const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWhileMinimised, {});
-            if (m_owner->isVisible())
-                for (const QPointer<QWidget>& window : hidden)
-                    if (window && m_windows.contains(window))
-                        window->show();
-        }
-    }
-
     QPointer<QWidget> m_owner;
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     QList<QPointer<QWidget>> m_windows;
-    QList<QPointer<QWidget>> m_hiddenWhileMinimised;
     bool m_restackDue = false;
 };
 

@@ -5,9 +5,9 @@
 
 // One strip of the drop shadow: a translucent window that is never managed by the window manager (no
 // frame, no place in the task bar or window list, no focus) and lets every click through to what lies
-// beneath. It is owned by the form: a child window of it, so it goes with the form, kept directly above
-// the form's frame in the stacking order and out of sight while the form is minimised. It shows its
-// premultiplied image at a constant opacity on top of the image's own alpha.
+// beneath. It is owned by the form: a child window of it, so it goes with the form, and kept directly
+// above the form's frame in the stacking order. It shows its premultiplied image at a constant opacity
+// on top of the image's own alpha.
 class ShadowStrip final : public QWidget {
     Q_OBJECT
 public:

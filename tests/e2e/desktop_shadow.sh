@@ -5,7 +5,8 @@
 #   - the pointer over a strip pixel is over the window beneath;
 #   - a window raised over the main window covers its strips; the main window raised again brings them up;
 #   - with the compositing manager gone the strips are gone: their pixels are the window beneath;
-#   - with one started again the blue shadow is back within a second.
+#   - with one started again the blue shadow is back within a second;
+#   - the shadow goes with the minimised main window and comes back with it.
 # Usage: desktop_shadow.sh PROGRAM [OUTDIR]   (OUTDIR receives e2e-desktop-shadow-*.png)
 set -uo pipefail
 
@@ -13,7 +14,7 @@ program=$1
 outdir=${2:-.}
 test_name=desktop-shadow
 . "$(dirname "$0")/xsession.sh"
-require_tools openbox xcompmgr xdotool xprop xwininfo import convert
+require_tools openbox xcompmgr xdotool xprop xwininfo import convert python3
 start_xvfb
 
 shot() { import -window root "$outdir/e2e-desktop-shadow-$1.png" 2>/dev/null && echo "screenshot: $outdir/e2e-desktop-shadow-$1.png"; }
@@ -141,24 +142,29 @@ within 5 covered || fail "with the compositing manager gone the strips still sho
 shot 4-no-compositor
 echo "without a compositing manager there is no shadow and no dark bar"
 
-# One starts again: the blue shadow is back within a second of its start. The time counts up to the start
-# of the screenshot that shows it, not the time the screenshot takes.
-started_at=${EPOCHREALTIME/./}
+# One starts again: the blue shadow is back within a second of its start. A watcher reads the pixel from
+# the server every few milliseconds; it is ready before the compositing manager starts.
+"$(dirname "$0")/blue_within.py" "$rx" "$ry" 30 >"$work/blue" 2>&1 &
+started
+watcher=$!
+within 30 grep -q ready "$work/blue" || fail "the pixel watcher did not start: $(cat "$work/blue")"
+since=$EPOCHREALTIME
 start_compositor
-seen_at=
-while ((${EPOCHREALTIME/./} - started_at < 10000000)); do
-    looked_at=${EPOCHREALTIME/./}
-    if is_blue "$rx" "$ry"; then
-        seen_at=$looked_at
-        break
-    fi
-done
-[ -n "$seen_at" ] || fail "the shadow did not come back (pixel $(root_pixel "$rx" "$ry"))"
-echo "the shadow was back after $(((seen_at - started_at) / 1000)) ms"
-((seen_at - started_at <= 1000000)) || fail "the shadow took longer than a second to come back"
+wait "$watcher" || fail "the shadow did not come back (pixel $(tail -n1 "$work/blue"))"
+back=$(awk -v seen="$(tail -n1 "$work/blue")" -v since="$since" 'BEGIN { printf "%d", (seen - since) * 1000 }')
+echo "the shadow was back $back ms after the compositing manager started"
+((back <= 1000)) || fail "the shadow took longer than a second to come back"
 is_blue "$bx" "$by" || fail "the bottom strip did not come back with the right one"
 shot 5-compositor-again
 echo "with a compositing manager again, the shadow is back"
+
+# Minimised, the main window takes its shadow with it; restored, the shadow comes back.
+xdotool windowminimize --sync "$main"
+within 5 covered || fail "the shadow of the minimised main window still shows: $(root_pixel "$rx" "$ry") $(root_pixel "$bx" "$by")"
+shot 6-main-minimised
+xdotool windowactivate --sync "$main"
+within 10 is_blue "$rx" "$ry" || fail "the shadow did not come back with the restored main window"
+echo "the shadow goes and comes back with the minimised and restored main window"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program is gone"
 echo "PASS"
