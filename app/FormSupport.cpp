@@ -5,6 +5,7 @@
 #include "controls/shadow/clsShadow.h"
 #include "platform/OleColor.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,9 +36,13 @@ void centreOnScreen(QWidget* window) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // Before its first show a window knows no frame; its frame is then taken as its client area.
-    const QSize outer = window->frameGeometry().size().expandedTo(window->size());
-    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    // Centred by its outer frame, the one the window manager gives it (asked for before the first show).
+    // The client area is placed, inside that frame: move() places the frame or the client area depending on
+    // whether the native window exists yet.
+    const QMargins frame = expectedFrameMargins(window);
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint corner(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 LinkLabel* makeLinkLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,

@@ -6,7 +6,8 @@
 #   - a window raised over the main window covers its strips; the main window raised again brings them up;
 #   - with the compositing manager gone the strips are gone: their pixels are the window beneath;
 #   - with one started again the blue shadow is back within a second;
-#   - the shadow goes with the minimised main window and comes back with it.
+#   - the shadow goes with the minimised main window and comes back with it;
+#   - both windows are centred on the screen by their frames.
 # Usage: desktop_shadow.sh PROGRAM [OUTDIR]   (OUTDIR receives e2e-desktop-shadow-*.png)
 set -uo pipefail
 
@@ -56,6 +57,10 @@ framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 within 20 framed "$main" || fail "openbox did not frame the main window"
 read -r fx fy fw fh < <(frame_of "$main")
 echo "main window $main, frame $fx,$fy ${fw}x$fh"
+# Centred by its frame on the screen (openbox keeps no panel, so the whole screen is free).
+read -r sw sh < <(xwininfo -root | sed -n 's/.*Width: *//p; s/.*Height: *//p' | tr '\n' ' ')
+centred() { [ "$1" = $(((sw - $3) / 2)) ] && [ "$2" = $(((sh - $4) / 2)) ]; }
+centred "$fx" "$fy" "$fw" "$fh" || fail "the main window's frame is at $fx,$fy, not centred on the ${sw}x$sh screen"
 
 # Sample points: the right strip's first column at mid-height, the bottom strip's first row mid-way.
 rx=$((fx + fw)) ry=$((fy + fh / 2))
@@ -101,6 +106,7 @@ products=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Other B
 within 20 framed "$products" || fail "openbox did not frame the products window"
 read -r px py pw ph < <(frame_of "$products")
 echo "products window $products, frame $px,$py ${pw}x$ph"
+centred "$px" "$py" "$pw" "$ph" || fail "the products window's frame is at $px,$py, not centred on the screen"
 ((px < fx && py < fy && px + pw > rx + 7 && py + ph > by + 7)) || fail "the products window does not cover the main window and its shadow"
 
 # The products window's own pixels where the main window's strips lie, from a picture of it alone.
