@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/DropHint.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/FormSupport.h"
@@ -25,11 +26,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cerrno>
 
 using FormSupport::setTextColor;
@@ -50,6 +56,20 @@ template <typename Action> void guarded(Action&& action) {
         throw;
     } catch (...) {
     }
+}
+
+// Whether the check field holds an MD5 digest the user put there: 32 hex digits once blanks are trimmed.
+bool holdsDigest(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.size() == 32 && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+               const char16_t u = c.unicode();
+               return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+           });
+}
+
+// A rectangle of child's in window's coordinates.
+QRect rectIn(const QWidget* window, const QWidget* child) {
+    return QRect(child->mapTo(window, QPoint(0, 0)), child->size());
 }
 
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
@@ -94,6 +114,24 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     // The resizer records every control's design place now (the window's and Picture1's); nothing moves
     // until the size changes.
     ActiveResize = new ProportionalResizer(this, designClientSize, {Picture1});
+
+    // Drops are the window's to take, wherever they land; the text boxes pass them on.
+    setAcceptDrops(true);
+    for (TextBox* box : {txtMD5File, txtVerify, txtComparePath, txtCompareFile, txtClipboard})
+        box->setAcceptDrops(false);
+    m_dropHint = new DropHint(this);
+    m_besideLookup = new ChecksumLookup(this);
+    m_besideLookup->setObjectName(QStringLiteral("besideLookup"));
+    m_droppedLookup = new ChecksumLookup(this);
+    m_droppedLookup->setObjectName(QStringLiteral("droppedLookup"));
+    connect(m_besideLookup, &ChecksumLookup::answered, this,
+            [this](const ChecksumLookup::Result& result) { takeChecksumAnswer(result, false); });
+    connect(m_droppedLookup, &ChecksumLookup::answered, this,
+            [this](const ChecksumLookup::Result& result) { takeChecksumAnswer(result, true); });
+    connect(txtClipboard, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!txtClipboard->toolTip().isEmpty() && text.toUpper() != m_toolTipFor)
+            txtClipboard->setToolTip(QString());
+    });
 }
 
 frmMain::~frmMain() {
@@ -305,6 +343,7 @@ void frmMain::Form_Load() {
         DigestRunner::BusyScope busy(m_digests);
         guarded([&] { m_digests.yieldOnce(ticket); });
         guarded([&] { txtMD5File->setText(QFile::decodeName(m_commandLine)); });
+        m_firstPath = m_commandLine;
         State outcome = State::Failed;
         guarded([&] {
             txtVerify->setText(m_digests.digest(m_commandLine, ticket).toLower());
@@ -314,6 +353,8 @@ void frmMain::Form_Load() {
             throw DigestCancelled{};
         // 9. Check the clipboard's text against it (a failed digest counts as a mismatch).
         guarded([&] { setFirstState(outcome); });
+        if (outcome == State::Holds)
+            guarded([&] { lookBesideFirstFile(); });
         // 10. Compare is possible now; the indicator goes.
         guarded([&] { cmdCompare->setEnabled(true); });
         busy.end();
@@ -380,12 +421,14 @@ void frmMain::digestFirstFile(const QString& path) {
         return;
     // A chosen file supersedes any digest of the first file still running.
     const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::FirstFile);
+    cancelChecksumLookups();
     txtVerify->clear();
     setFirstState(State::Running);
     try {
         DigestRunner::BusyScope busy(m_digests);
         m_digests.yieldOnce(ticket);
         txtMD5File->setText(path);
+        m_firstPath = FileNames::bytesOf(path).value_or(QByteArray());
         m_digests.yieldOnce(ticket);
         try {
             txtVerify->setText(shownCase(m_digests.digest(pathBytes(path), ticket)));
@@ -399,6 +442,7 @@ void frmMain::digestFirstFile(const QString& path) {
         }
         setFirstState(State::Holds);
         cmdCompare->setEnabled(true);
+        lookBesideFirstFile();
         busy.end();
         m_digests.yieldOnce(ticket);
     } catch (const DigestCancelled&) {
@@ -451,6 +495,8 @@ void frmMain::digestSecondFile(const QString& path) {
 void frmMain::cmdClear_Click() {
     // Running digests of either file stop and write nothing; every side is emptied without a failure.
     m_digests.cancelAll();
+    cancelChecksumLookups();
+    m_firstPath.clear();
     m_firstState = m_secondState = State::Empty;
     txtMD5File->clear();
     txtVerify->clear();
@@ -500,6 +546,7 @@ void frmMain::txtClipboard_Change() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_unloaded = true;
     m_digests.stop();
+    cancelChecksumLookups();
     QWidget::closeEvent(event);
 }
 
@@ -520,4 +567,220 @@ void frmMain::applyHover(MainHoverTarget target) {
 
 void frmMain::openAddress(const QString& address) const {
     FormSupport::openAddress(m_services.urlOpener, address);
+}
+
+// ---- checksum files ----
+
+void frmMain::lookBesideFirstFile() {
+    // A digest the user put into the check field stays in charge.
+    if (!m_firstPath.isEmpty() && !holdsDigest(txtClipboard->text()))
+        m_besideLookup->findBeside(m_firstPath);
+}
+
+void frmMain::cancelChecksumLookups() {
+    m_besideLookup->cancel();
+    m_droppedLookup->cancel();
+}
+
+void frmMain::takeChecksumAnswer(const ChecksumLookup::Result& result, bool dropped) {
+    using Status = ChecksumLookup::Result::Status;
+    if (m_unloaded)
+        return;
+    const QString name = QFileInfo(QFile::decodeName(result.checksumFile)).fileName();
+    if (result.status != Status::Found) {
+        // Nothing beside the file is no news; a dropped file without an entry says why.
+        if (!dropped)
+            return;
+        const QString target = QFileInfo(QFile::decodeName(result.target)).fileName();
+        QString why;
+        if (result.status == Status::NoEntry)
+            why = QStringLiteral("%1 has no MD5 entry for %2.").arg(name, target);
+        else if (result.status == Status::TooLarge)
+            why = QStringLiteral("%1 was not read: it is larger than 1 MiB.").arg(name);
+        else
+            why = QStringLiteral("%1 could not be read.").arg(name);
+        m_toolTipFor = txtClipboard->text().toUpper();
+        txtClipboard->setToolTip(why);
+        return;
+    }
+    // A digest that reached the field meanwhile stays in charge of a search beside the file.
+    if (!dropped && holdsDigest(txtClipboard->text()))
+        return;
+    const QString digest = shownCase(result.digest);
+    m_toolTipFor = digest.toUpper();
+    txtClipboard->setText(digest);
+    txtClipboard->setToolTip(QStringLiteral("MD5 from %1, line %2.").arg(name).arg(result.line));
+}
+
+void frmMain::lookUpDroppedChecksumFile(const QString& checksumFile) {
+    const std::optional<QByteArray> fileBytes = FileNames::bytesOf(checksumFile);
+    if (m_firstPath.isEmpty() || !fileBytes) {
+        m_droppedLookup->cancel();
+        m_toolTipFor = txtClipboard->text().toUpper();
+        txtClipboard->setToolTip(
+            QStringLiteral("No first file to look up in %1.").arg(QFileInfo(checksumFile).fileName()));
+        return;
+    }
+    m_droppedLookup->lookUp(*fileBytes, m_firstPath);
+}
+
+// ---- drops ----
+
+DropRules::Zone frmMain::dropZone(const QPoint& position) const {
+    // The bands meet halfway between the rows, so every point down to the check field's row has one.
+    const QRect verify = rectIn(this, txtVerify);
+    const QRect comparePath = rectIn(this, txtComparePath);
+    const QRect compareFile = rectIn(this, txtCompareFile);
+    const QRect check = rectIn(this, txtClipboard);
+    const int y = position.y();
+    if (!rect().contains(position))
+        return DropRules::Zone::None;
+    if (y < (verify.bottom() + comparePath.top() + 1) / 2)
+        return DropRules::Zone::FirstFile;
+    if (y < (compareFile.bottom() + check.top() + 1) / 2)
+        return DropRules::Zone::SecondFile;
+    if (y <= check.bottom() + (check.top() - compareFile.bottom()) / 2)
+        return DropRules::Zone::CheckField;
+    return DropRules::Zone::None;
+}
+
+QList<QRect> frmMain::dropAreas(DropRules::Action action) const {
+    // Each band's frame spans its rows from the labels to the buttons, just outside them.
+    constexpr int margin = DropHint::frameWidth;
+    const int left = rectIn(this, lblFile).left() - margin;
+    const int right = rectIn(this, cmdBrowse).right() + margin;
+    const auto rows = [&](const TextBox* top, const TextBox* bottom) {
+        return QRect(QPoint(left, rectIn(this, top).top() - margin),
+                     QPoint(right, rectIn(this, bottom).bottom() + margin));
+    };
+    using DropRules::Action;
+    switch (action) {
+    case Action::FirstFile:
+        return {rows(txtMD5File, txtVerify)};
+    case Action::SecondFile:
+        return {rows(txtComparePath, txtCompareFile)};
+    case Action::BothFiles:
+        return {rows(txtMD5File, txtVerify), rows(txtComparePath, txtCompareFile)};
+    case Action::ChecksumFile:
+    case Action::Text:
+        return {rows(txtClipboard, txtClipboard)};
+    case Action::Refuse:
+        break;
+    }
+    return {};
+}
+
+DropRules::Action frmMain::dropAction(const QPoint& position) const {
+    return DropRules::actionFor(dropZone(position), m_drag.items, m_drag.hasText);
+}
+
+namespace {
+
+constexpr DropRules::Zone kZones[] = {DropRules::Zone::FirstFile, DropRules::Zone::SecondFile,
+                                      DropRules::Zone::CheckField};
+
+// A drop is taken as a copy, or else as a link; never as a move, which would have the source delete
+// its file. No action: the drop is refused.
+Qt::DropAction takenAs(Qt::DropActions possible) {
+    if (possible & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (possible & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    // What the drag carries is read once here; the moves that follow only ask where it is.
+    m_drag = {};
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls()) {
+            const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+            DropRules::Item item;
+            item.localFile = !path.isEmpty() && FileNames::bytesOf(path).has_value();
+            item.folder = item.localFile && QFileInfo(path).isDir();
+            m_drag.items.push_back(item);
+            m_drag.paths << path;
+        }
+    }
+    m_drag.hasText = data && data->hasText();
+    m_drag.text = m_drag.hasText ? data->text() : QString();
+    // Taken while some band of the window would take the drop, so that the moves that follow (the first
+    // comes at once) answer for each place; refused outright otherwise.
+    using DropRules::Zone;
+    const bool anywhere = std::any_of(std::begin(kZones), std::end(kZones), [this](Zone zone) {
+        return DropRules::actionFor(zone, m_drag.items, m_drag.hasText) != DropRules::Action::Refuse;
+    });
+    const Qt::DropAction how = takenAs(event->possibleActions());
+    if (!anywhere || how == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(how);
+    event->accept();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    m_dropHint->showOver(dropAreas(answerDrop(event)));
+}
+
+void frmMain::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_dropHint->showOver({});
+    QWidget::dragLeaveEvent(event);
+}
+
+DropRules::Action frmMain::answerDrop(QDropEvent* event) const {
+    const DropRules::Action action = dropAction(event->position().toPoint());
+    const Qt::DropAction how = takenAs(event->possibleActions());
+    if (action == DropRules::Action::Refuse || how == Qt::IgnoreAction) {
+        event->ignore();
+        return DropRules::Action::Refuse;
+    }
+    event->setDropAction(how);
+    event->accept();
+    return action;
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    m_dropHint->showOver({});
+    const DropRules::Action action = answerDrop(event);
+    if (action == DropRules::Action::Refuse)
+        return;
+    // Taken once the drop has returned, so the source learns at once that it was taken; the digest
+    // then runs under the window's own event loop.
+    QMetaObject::invokeMethod(
+        this, [this, action, paths = m_drag.paths, text = m_drag.text] { takeDrop(action, paths, text); },
+        Qt::QueuedConnection);
+}
+
+void frmMain::takeDrop(DropRules::Action action, const QStringList& paths, const QString& text) {
+    if (m_unloaded)
+        return;
+    using DropRules::Action;
+    const std::uint64_t drop = ++m_drops;
+    switch (action) {
+    case Action::FirstFile:
+        digestFirstFile(paths.at(0));
+        break;
+    case Action::SecondFile:
+        digestSecondFile(paths.at(0));
+        break;
+    case Action::BothFiles:
+        digestFirstFile(paths.at(0));
+        // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer
+        // this pair's.
+        if (drop == m_drops && !m_unloaded && txtMD5File->text() == paths.at(0))
+            digestSecondFile(paths.at(1));
+        break;
+    case Action::ChecksumFile:
+        lookUpDroppedChecksumFile(paths.at(0));
+        break;
+    case Action::Text:
+        txtClipboard->setText(text);
+        break;
+    case Action::Refuse:
+        break;
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/ChecksumLookup.h"
 #include "app/DigestColours.h"
 #include "app/DigestRunner.h"
+#include "app/DropRules.h"
 #include "app/HoverRules.h"
 #include "platform/OleColor.h"
 #include "platform/Services.h"
@@ -17,6 +19,7 @@
 
 class BusyIndicator;
 class clsShadow;
+class DropHint;
 class ErrorReporter;
 class HashService;
 class LinkLabel;
@@ -84,6 +87,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     using State = DigestColours::State;
@@ -103,6 +110,21 @@ private:
     void setSecondState(State state);
     void reportError(const Md5Error& error);
 
+    // Checksum files: the first file's entry in those beside it, or in one dropped on the check field.
+    void lookBesideFirstFile();
+    void cancelChecksumLookups();
+    void takeChecksumAnswer(const ChecksumLookup::Result& result, bool dropped);
+    void lookUpDroppedChecksumFile(const QString& checksumFile);
+
+    // Drops: what the drag under way carries, where a drop would land, and what it does there.
+    DropRules::Zone dropZone(const QPoint& position) const;
+    QList<QRect> dropAreas(DropRules::Action action) const;
+    DropRules::Action dropAction(const QPoint& position) const;
+    // Accepts the event as a copy (or a link) where a drop would be taken, refuses it elsewhere, and
+    // says what the drop would do.
+    DropRules::Action answerDrop(QDropEvent* event) const;
+    void takeDrop(DropRules::Action action, const QStringList& paths, const QString& text);
+
     void releaseShadow();
     void applyHover(MainHoverTarget target);
     void openAddress(const QString& address) const;
@@ -120,6 +142,23 @@ private:
     State m_secondState = State::Empty;
     State m_checkState = State::Empty;
     bool m_unloaded = false;
+
+    // The file system's bytes of the first file's path shown; empty when none.
+    QByteArray m_firstPath;
+    ChecksumLookup* m_besideLookup = nullptr;
+    ChecksumLookup* m_droppedLookup = nullptr;
+    // The check field's text (in capitals) that its tool tip speaks of: the digest it took from a
+    // checksum file, or the text it kept when a dropped one had none. Another text drops the tip.
+    QString m_toolTipFor;
+    std::uint64_t m_drops = 0;
+    DropHint* m_dropHint = nullptr;
+    struct DragContents {
+        std::vector<DropRules::Item> items;
+        QStringList paths;
+        QString text;
+        bool hasText = false;
+    };
+    DragContents m_drag; // read once when a drag enters
 
     PictureBox* Picture1 = nullptr;
     QLabel* lblFile = nullptr;
