@@ -15,6 +15,7 @@
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/BusyIndicator.h"
+#include "platform/ClipboardReader.h"
 #include "platform/FileNames.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/PropertyBag.h"
@@ -323,10 +324,8 @@ void frmMain::Form_Load() {
         guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
         guarded([&] { AniGif2->setVisible(false); });
         // 5. The clipboard's text goes into the check field.
-        guarded([&] {
-            const QClipboard* clipboard = QGuiApplication::clipboard();
-            txtClipboard->setText(clipboard ? clipboard->text() : QString());
-        });
+        // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
+        guarded([&] { txtClipboard->setText(m_services.clipboard.text()); });
         // 6. Show the window centred, with the background taking the focus, and let it paint.
         guarded([&] { FormSupport::centreOnScreen(this); });
         guarded([&] { Picture1->setFocus(); });
@@ -525,7 +524,7 @@ void frmMain::cbCopy2_Click() {
 }
 
 void frmMain::cbPaste_Click() {
-    txtClipboard->setText(QGuiApplication::clipboard()->text());
+    txtClipboard->setText(m_services.clipboard.text());
 }
 
 void frmMain::chkUppercase_Click() {

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "app/frmProducts.h"
 #include "checksum/OpenSslHashService.h"
+#include "platform/ClipboardReader.h"
 #include "platform/EventLoopYield.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
@@ -48,12 +49,14 @@ int main(int argc, char** argv) {
     DesktopUrlOpener urlOpener;
     QtOpenFileDialog fileDialog;
     QtSystemInfo system;
+    const std::unique_ptr<ClipboardReader> clipboard = makeClipboardReader();
     OpenSslHashService hashService;
     MessageBoxErrorReporter errors;
 
     const Services services{.urlOpener = urlOpener,
                             .fileDialog = fileDialog,
                             .system = system,
+                            .clipboard = *clipboard,
                             .yield = [&eventLoopYield] { eventLoopYield(); },
                             .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
 

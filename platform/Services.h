@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class ClipboardReader;
 class OpenFileDialog;
 class SystemInfo;
 class UrlOpener;
@@ -12,6 +13,8 @@ struct Services {
     UrlOpener& urlOpener;
     OpenFileDialog& fileDialog;
     const SystemInfo& system;
+    // The clipboard's text, read without waiting long for an owner that does not answer.
+    ClipboardReader& clipboard;
     // Lets the event loop run during long work; rate-limited in the program, counting in tests.
     std::function<void()> yield;
     // Lets the event loop run now (after showing a window, before work starts).

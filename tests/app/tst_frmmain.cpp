@@ -10,6 +10,7 @@
 #include "controls/shadow/clsShadow.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/BusyIndicator.h"
+#include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
@@ -144,6 +145,7 @@ private:
     QByteArray m_dataA, m_dataB;
 
     FixedSystemInfo m_system;
+    QtClipboardReader m_clipboard; // the offscreen platform's clipboard lives in the process
     RecordingUrlOpener m_opener;
     ScriptedFileDialog m_dialog;
     RecordingErrorReporter m_errors;
@@ -196,8 +198,12 @@ std::unique_ptr<frmMain> tst_frmmain::makeForm(const QByteArray& commandLine) {
         if (m_onYield)
             m_onYield(m_yields);
     };
-    const Services services{
-        .urlOpener = m_opener, .fileDialog = m_dialog, .system = m_system, .yield = yield, .yieldNow = yield};
+    const Services services{.urlOpener = m_opener,
+                            .fileDialog = m_dialog,
+                            .system = m_system,
+                            .clipboard = m_clipboard,
+                            .yield = yield,
+                            .yieldNow = yield};
     return std::make_unique<frmMain>(
         services, m_hash, m_errors, [this] { ++m_productsShown; }, commandLine);
 }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/frmProducts.h"
 #include "controls/shadow/clsShadow.h"
+#include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/PropertyBag.h"
 #include "platform/SystemInfo.h"
@@ -100,6 +101,7 @@ private:
     frmProducts* showWindow(ProductsInstance& products);
 
     FixedSystemInfo m_system;
+    QtClipboardReader m_clipboard;
     RecordingOpener m_opener;
     NoFileDialog m_dialog;
     std::unique_ptr<ProductsInstance> m_products;
@@ -107,8 +109,12 @@ private:
 
 Services tst_frmproducts::services() {
     const auto noWork = [] {};
-    return Services{
-        .urlOpener = m_opener, .fileDialog = m_dialog, .system = m_system, .yield = noWork, .yieldNow = noWork};
+    return Services{.urlOpener = m_opener,
+                    .fileDialog = m_dialog,
+                    .system = m_system,
+                    .clipboard = m_clipboard,
+                    .yield = noWork,
+                    .yieldNow = noWork};
 }
 
 frmProducts* tst_frmproducts::showWindow(ProductsInstance& products) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ClipboardReader.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+// The X11 clipboard's text, asked for over an X connection of our own, so the wait for the clipboard's
+// owner can end after ClipboardReader::timeout. While this program owns the clipboard, Qt's copy is
+// read instead: the request would go to this very thread, which is busy waiting for the answer.
+class X11ClipboardReader final : public ClipboardReader {
+public:
+    // A reader on the display Qt uses, or none when no connection can be made.
+    static std::unique_ptr<X11ClipboardReader> create();
+    ~X11ClipboardReader() override;
+    X11ClipboardReader(const X11ClipboardReader&) = delete;
+    X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
+
+    QString text() override;
+
+private:
+    explicit X11ClipboardReader(xcb_connection_t* connection);
+    // The selection converted to target, read into bytes; false when the owner refused or did not
+    // answer before the deadline.
+    bool convert(std::uint32_t target, std::chrono::steady_clock::time_point deadline, QByteArray& bytes);
+
+    xcb_connection_t* m_connection;
+    std::uint32_t m_window = 0;
+    std::uint32_t m_clipboard = 0, m_utf8 = 0, m_string = 0, m_incr = 0, m_property = 0;
+};
