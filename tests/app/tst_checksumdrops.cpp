@@ -6,6 +6,7 @@
 #include "app/TextBox.h"
 #include "app/frmMain.h"
 #include "checksum/OpenSslHashService.h"
+#include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
@@ -101,6 +102,7 @@ private:
     QByteArray m_dataA, m_dataB;
 
     FixedSystemInfo m_system;
+    QtClipboardReader m_clipboard;
     NoUrlOpener m_opener;
     NoFileDialog m_dialog;
     CountingErrorReporter m_errors;
@@ -144,8 +146,12 @@ std::unique_ptr<frmMain> tst_checksumdrops::makeForm(const QString& commandLine)
         if (m_onYield)
             m_onYield(m_yields);
     };
-    const Services services{
-        .urlOpener = m_opener, .fileDialog = m_dialog, .system = m_system, .yield = yield, .yieldNow = [] {}};
+    const Services services{.urlOpener = m_opener,
+                            .fileDialog = m_dialog,
+                            .system = m_system,
+                            .clipboard = m_clipboard,
+                            .yield = yield,
+                            .yieldNow = [] {}};
     return std::make_unique<frmMain>(
         services, m_hash, m_errors, [] {}, QFile::encodeName(commandLine));
 }
