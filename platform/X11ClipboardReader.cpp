@@ -99,6 +99,9 @@ bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock
     xcb_connection_t* c = m_connection;
     if (xcb_connection_has_error(c))
         return false;
+    // An answer to an earlier request that came after its deadline is no answer to this one.
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(c))
+        std::free(stale);
     xcb_delete_property(c, m_window, m_property);
     xcb_convert_selection(c, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
     bool converted = false;
@@ -106,7 +109,7 @@ bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-        if (notify->requestor != m_window || notify->selection != m_clipboard)
+        if (notify->requestor != m_window || notify->selection != m_clipboard || notify->target != target)
             return false;
         converted = notify->property != XCB_ATOM_NONE;
         return true;
