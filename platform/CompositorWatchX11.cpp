@@ -1,5 +1,7 @@
 #include "platform/CompositorWatch.h"
 
+#include "platform/X11Support.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -32,11 +34,9 @@ public:
     }
 
     bool isRunning() const override {
-        xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
-        const bool running = reply && reply->owner != XCB_WINDOW_NONE;
-        free(reply);
-        return running;
+        X11Support::Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
+        return reply && reply->owner != XCB_WINDOW_NONE;
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -67,8 +67,7 @@ private:
 } // namespace
 
 std::unique_ptr<CompositorWatch> createX11CompositorWatch() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Support::connection();
     if (!connection)
         return nullptr;
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
@@ -76,13 +75,9 @@ std::unique_ptr<CompositorWatch> createX11CompositorWatch() {
         return nullptr;
     // Selection events need version 1 or later, agreed on before the first request of the extension.
     free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
-    const QByteArray name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
-    if (!atom)
+    const xcb_atom_t selection = X11Support::internAtom(connection, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE)
         return nullptr;
-    const xcb_atom_t selection = atom->atom;
-    free(atom);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    return std::make_unique<X11CompositorWatch>(connection, root, selection, fixes->first_event);
+    return std::make_unique<X11CompositorWatch>(connection, X11Support::rootWindow(connection), selection,
+                                                fixes->first_event);
 }

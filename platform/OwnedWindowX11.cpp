@@ -1,5 +1,7 @@
 #include "platform/OwnedWindow.h"
 
+#include "platform/X11Support.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QEvent>
@@ -17,10 +19,7 @@ namespace {
 // Where an owner keeps its stack keeper.
 constexpr char keeperProperty[] = "_ferrow_ownedWindowStack";
 
-struct FreeReply {
-    void operator()(void* reply) const { free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+using X11Support::Reply;
 
 // Keeps an owner's owned windows directly above the owner's frame: the window the window manager put
 // round it, or the owner's own window where there is no window manager. Override-redirect windows are
@@ -164,14 +163,11 @@ private:
 } // namespace
 
 void keepAboveOwner(QWidget* window, QWidget* owner) {
-    if (!window || !owner || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    xcb_connection_t* connection = X11Support::connection();
+    if (!window || !owner || !connection)
         return;
     X11OwnedStack* stack = X11OwnedStack::of(owner);
     if (!stack)
-        stack = new X11OwnedStack(owner, connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
+        stack = new X11OwnedStack(owner, connection, X11Support::rootWindow(connection));
     stack->add(window);
 }
