@@ -228,13 +228,20 @@ PropertyBag PropertyBag::fromText(const QString& text, const QString& baseDir, Q
 }
 
 PropertyBag PropertyBag::fromFile(const QString& path, QString* error) {
+    // A record that cannot be read leaves its control with no properties at all (a button without
+    // caption or colours): say so, whether or not the caller looks at the error.
+    QString why;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
-        return PropertyBag();
-    }
-    return fromText(QString::fromUtf8(file.readAll()), QFileInfo(path).absolutePath(), error);
+    PropertyBag bag;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        bag = fromText(QString::fromUtf8(file.readAll()), QFileInfo(path).absolutePath(), &why);
+    else
+        why = file.errorString();
+    if (!why.isEmpty())
+        qWarning("cannot read the stored record %s: %s", qPrintable(path), qPrintable(why));
+    if (error)
+        *error = why;
+    return bag;
 }
 
 QString PropertyBag::toText() const {

@@ -26,7 +26,7 @@ public:
 
     // Parses the text form; on a malformed line returns an empty bag and sets *error.
     static PropertyBag fromText(const QString& text, const QString& baseDir = QString(), QString* error = nullptr);
-    // Loads a record file (a path or a ":/" resource).
+    // Loads a record file (a path or a ":/" resource); warns (qWarning) naming the file when it cannot.
     static PropertyBag fromFile(const QString& path, QString* error = nullptr);
     // Pictures are written inline as Picture(png:BASE64).
     QString toText() const;

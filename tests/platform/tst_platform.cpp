@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -21,6 +22,7 @@ private slots:
     void bagTextRoundTrip_data();
     void bagTextRoundTrip();
     void bagRejectsMalformedLine();
+    void bagWarnsOfUnreadableRecord();
     void bagReadsPictureRelativeToRecord();
     void yieldPumpsAtMostEveryInterval();
     void colourResolution();
@@ -105,6 +107,22 @@ void tst_platform::bagRejectsMalformedLine() {
     QVERIFY(error.contains("line 2"));
     PropertyBag::fromText("caption = \"unterminated\n", QString(), &error);
     QVERIFY(error.contains("line 1"));
+}
+
+void tst_platform::bagWarnsOfUnreadableRecord() {
+    QTemporaryDir dir;
+    QFile rec(dir.filePath("cmdBroken.txt"));
+    QVERIFY(rec.open(QIODevice::WriteOnly));
+    rec.write("caption = \"&Browse\"\nforecolor = Blue\n");
+    rec.close();
+    QString error;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("cmdBroken\\.txt: line 2: cannot read \"forecolor = Blue\"$"));
+    QVERIFY(PropertyBag::fromFile(rec.fileName(), &error).isEmpty());
+    QVERIFY(error.startsWith("line 2"));
+    // A missing record warns too, also when the caller does not ask for the error.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cmdMissing\\.txt: "));
+    QVERIFY(PropertyBag::fromFile(dir.filePath("cmdMissing.txt")).isEmpty());
 }
 
 void tst_platform::bagReadsPictureRelativeToRecord() {
