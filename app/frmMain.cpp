@@ -22,6 +22,7 @@
 #include "platform/ProportionalResizer.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "resources/include/FerrowPictures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -319,8 +320,12 @@ void frmMain::Form_Load() {
         guarded([&] { cmdCompare->setEnabled(false); });
         guarded([&] { txtMD5File->setEnabled(false); });
         guarded([&] { txtComparePath->setEnabled(false); });
-        // 4. The busy animation, on the white of the window's body, hidden until a digest runs.
-        guarded([&] { AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")); });
+        // 4. The busy animation, on the white of the window's body, hidden until a digest runs. A file
+        // beside the program (the build tree) wins; an installed program uses its built-in copy.
+        guarded([&] {
+            if (!AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")))
+                AniGif2->load(QLatin1String(ferrow::pictures::busyGif));
+        });
         guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
         guarded([&] { AniGif2->setVisible(false); });
         // 5. The clipboard's text goes into the check field.

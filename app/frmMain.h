@@ -5,6 +5,7 @@
 #include "app/DigestRunner.h"
 #include "app/DropRules.h"
 #include "app/HoverRules.h"
+#include "app/Version.h"
 #include "platform/OleColor.h"
 #include "platform/Services.h"
 
@@ -82,7 +83,7 @@ public:
     clsShadow* shadow() const { return m_shadow.get(); }
 
     static constexpr QSize designClientSize{764, 461};
-    static constexpr const char* caption = "Ferrow-MD5 Check Utility  v1.0.7";
+    static constexpr const char* caption = "Ferrow-MD5 Check Utility  v" FERROW_VERSION;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

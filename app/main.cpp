@@ -1,6 +1,7 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/ProductsInstance.h"
+#include "app/Version.h"
 #include "app/frmMain.h"
 #include "app/frmProducts.h"
 #include "checksum/OpenSslHashService.h"
@@ -40,9 +41,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
-    QApplication::setApplicationName(QStringLiteral("Ferrow-MD5"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.7"));
-    QApplication::setOrganizationName(QStringLiteral("Brellis LLC"));
+    QApplication::setApplicationName(QStringLiteral(FERROW_APPLICATION_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(FERROW_VERSION));
+    QApplication::setOrganizationName(QStringLiteral(FERROW_ORGANIZATION_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FERROW_APP_ID));
     Fonts::installSubstitutes();
 
     EventLoopYield eventLoopYield;

@@ -308,6 +308,8 @@ void tst_frmmain::looks() {
         QVERIFY(m_form->children().indexOf(w) > m_form->children().indexOf(picture));
     }
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
+    // No busy.gif lies beside the test program: the built-in copy is loaded.
+    QVERIFY(child<BusyIndicator>("AniGif2")->hasAnimation());
 
     // The check box sits on white, right of its text too.
     auto* upper = child<QCheckBox>("chkUppercase");
