@@ -63,7 +63,7 @@ QImage windowIcon(int size) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    const qreal outline = size <= 16 ? 1.1 : size <= 32 ? 1.6 : size <= 48 ? 2.2 : 5.0;
+    const qreal outline = size <= 16 ? 1.1 : size <= 32 ? 1.6 : size <= 48 ? 2.2 : size <= 128 ? 5.0 : size / 25.6;
     const qreal margin = size <= 16 ? 0.0 : size / 32.0;
     const qreal w = size - 2 * margin;
     const qreal h = w * 0.8;

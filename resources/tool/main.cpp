@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     png(resgen::copyGlyph(), "copy.png");
     png(resgen::pasteGlyph(), "paste.png");
     png(resgen::background(), "background.png");
-    for (int size : {16, 32, 48, 128})
+    for (int size : {16, 32, 48, 128, 256})
         png(resgen::windowIcon(size), qPrintable(QStringLiteral("icon%1.png").arg(size)));
     png(resgen::bannerCleanerStd(), "banner_cleaner_std.png");
     png(resgen::bannerCleanerFree(), "banner_cleaner_free.png");

@@ -128,6 +128,7 @@ void tst_resources::everyPictureHasItsSize_data() {
     QTest::newRow("icon32") << icon32 << QSize(32, 32);
     QTest::newRow("icon48") << icon48 << QSize(48, 48);
     QTest::newRow("icon128") << icon128 << QSize(128, 128);
+    QTest::newRow("icon256") << QStringLiteral(PICTURES_DIR "/icon256.png") << QSize(256, 256); // installed only
     QTest::newRow("copy") << copyGlyph << QSize(16, 16);
     QTest::newRow("paste") << pasteGlyph << QSize(16, 16);
     QTest::newRow("busy") << busyGif << QSize(32, 32);
