@@ -142,13 +142,17 @@ void tst_platform::bagReadsPictureRelativeToRecord() {
 }
 
 void tst_platform::yieldPumpsAtMostEveryInterval() {
-    EventLoopYield yield(std::chrono::milliseconds(20));
     int delivered = 0;
     QTimer::singleShot(0, [&] { ++delivered; });
+    // Within the interval nothing is pumped. The interval is long enough that a busy or slow machine
+    // cannot pass it during the loop.
+    EventLoopYield patient(std::chrono::minutes(10));
     for (int i = 0; i < 1000; ++i)
-        yield(); // well within 20 ms: no pump
-    QCOMPARE(yield.pumps(), 0);
+        patient();
+    QCOMPARE(patient.pumps(), 0);
     QCOMPARE(delivered, 0);
+    // Once the interval has passed, the next call pumps.
+    EventLoopYield yield(std::chrono::milliseconds(20));
     QThread::msleep(25);
     yield();
     QCOMPARE(yield.pumps(), 1);
