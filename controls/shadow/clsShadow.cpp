@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 clsShadow::clsShadow(const SystemInfo& system, QObject* parent) : QObject(parent), m_system(system), m_hook(this) {
     CheckCapabilities();
@@ -121,7 +122,11 @@ void clsShadow::RenderStrip(int left, int top, int width, int height, bool isRig
     ShadowStrip* strip = isRightStrip ? rightStrip.data() : bottomStrip.data();
     if (!strip)
         return; // destroyed by a display change
-    const QImage image = renderStripImage(width, height, isRightStrip, m_depth, m_color, lunaTheme);
+    // Drawn at the device pixels the strip covers, so the fade stays smooth at any scale factor.
+    const qreal scale = strip->devicePixelRatioF();
+    QImage image = renderStripImage(int(std::lround(width * scale)), int(std::lround(height * scale)), isRightStrip,
+                                    int(std::lround(m_depth * scale)), m_color, lunaTheme);
+    image.setDevicePixelRatio(scale);
     strip->setImage(image, m_transparency / 255.0, QRect(left, top, std::max(0, width), std::max(0, height)));
 }
 
