@@ -3,6 +3,8 @@
 #include "platform/PropertyBag.h"
 #include "platform/SystemInfo.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -86,22 +88,41 @@ constexpr std::array<CornerPixel, 10> topCorners{
 constexpr std::array<CornerPixel, 8> bottomCorners{
     {{1, 1, 12}, {2, 1, 13}, {0, 2, 14}, {1, 2, 15}, {2, 2, 16}, {0, 3, 17}, {1, 3, 18}, {2, 3, 19}}};
 
-constexpr QRgb disabledCaption = rgb(131, 131, 131);
+// A disabled caption: the grey of disabled text elsewhere, readable at 4.7:1 on the disabled face.
+constexpr QRgb disabledCaption = rgb(109, 109, 109);
 
 // 8-bit channel to the 16-bit channel of a gradient vertex: the value in the high byte.
 constexpr int ToColor16(int v) {
     return v * 256;
 }
 
+// The face is designed in logical pixels and drawn into an image of device pixels: logical pixel x
+// covers device columns deviceEdge(x) to deviceEdge(x + 1) - 1 (one column each at scale 1).
+int deviceEdge(int v, qreal scale) {
+    return int(std::floor(v * scale + 0.5));
+}
+
+// Fills the logical cells x1..x2-1, y1..y2-1, clipped to the image.
+void fillCells(QImage& img, int x1, int y1, int x2, int y2, QRgb c) {
+    const qreal s = img.devicePixelRatio();
+    const int left = std::max(0, deviceEdge(x1, s));
+    const int right = std::min(img.width(), deviceEdge(x2, s));
+    const int top = std::max(0, deviceEdge(y1, s));
+    const int bottom = std::min(img.height(), deviceEdge(y2, s));
+    for (int y = top; y < bottom; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::fill(line + left, line + std::max(left, right), c);
+    }
+}
+
 void setPixelSafe(QImage& img, int x, int y, QRgb c) {
-    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-        reinterpret_cast<QRgb*>(img.scanLine(y))[x] = c;
+    fillCells(img, x, y, x + 1, y + 1, c);
 }
 
 // One row from column x1 to x2 inclusive (nothing when x2 < x1).
 void hline(QImage& img, int x1, int x2, int y, QRgb c) {
-    for (int x = x1; x <= x2; ++x)
-        setPixelSafe(img, x, y, c);
+    if (x2 >= x1)
+        fillCells(img, x1, y, x2 + 1, y + 1, c);
 }
 
 // The button numbers of the mouse events: 1 left, 2 right, 4 middle.
@@ -252,6 +273,35 @@ int himetricFromPixels(int px) {
     return roundHalfEven(px * 2540.0 / 96.0);
 }
 
+// What assistive tools see of a button: a push button named by its accessible name or, without one,
+// by its caption as shown, with a press action that clicks it.
+class VistaButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit VistaButtonAccessible(VistaButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return captionText(static_cast<VistaButton*>(widget())->Caption());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The caller gets its answer first: a Click handler may run for a long time (a digest).
+        QPointer<VistaButton> button = static_cast<VistaButton*>(widget());
+        QTimer::singleShot(0, button, [button] { button->click(); });
+    }
+};
+
+QAccessibleInterface* vistaButtonAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("VistaButton") && object && object->isWidgetType())
+        return new VistaButtonAccessible(static_cast<VistaButton*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 VistaButton::VistaButton(const SystemInfo& system, QWidget* parent, const QString& displayName, bool userMode)
@@ -288,7 +338,7 @@ void VistaButton::setNoBackground(bool value) {
     redraw();
 }
 
-void VistaButton::setEnabled(bool value) {
+void VistaButton::applyEnabled(bool value) {
     m_enabled = value;
     m_buttonState = value ? Normal : Disabled;
     SyncTabStop();
@@ -316,11 +366,6 @@ void VistaButton::setPicture(const QImage& value) {
     redraw();
 }
 
-void VistaButton::setFont(const QFont& value) {
-    QWidget::setFont(value);
-    redraw();
-}
-
 void VistaButton::setForeColor(OleColor value) {
     m_foreColor = value;
     redraw();
@@ -328,7 +373,6 @@ void VistaButton::setForeColor(OleColor value) {
 
 void VistaButton::setCaption(const QString& value) {
     m_caption = value;
-    setAccessibleName(captionText(value));
     redraw();
 }
 
@@ -339,7 +383,9 @@ void VistaButton::InitProperties() {
     setCaption(m_displayName);
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
-    QWidget::setFont(f);
+    m_restoring = true; // the surface's font name alone: no redraw
+    setFont(f);
+    m_restoring = false;
     m_pictures = 2;
     setUseMaskColor(true); // redraws while Enabled is still false: the caption comes out grey until the next redraw
     m_maskColor = 0x0000FF00;
@@ -347,9 +393,10 @@ void VistaButton::InitProperties() {
 }
 
 void VistaButton::ReadProperties(const PropertyBag& bag) {
+    m_restoring = true; // the values go straight into their fields: no redraw until the end
     m_caption = bag.ReadProperty(QStringLiteral("Caption"), QString()).toString();
     m_foreColor = colorFromVariant(bag.ReadProperty(QStringLiteral("ForeColor"), 0));
-    QWidget::setFont(bag.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
+    setFont(bag.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     m_picture = bag.ReadProperty(QStringLiteral("Picture"), QImage()).value<QImage>();
     m_pictures = qint16(bag.ReadProperty(QStringLiteral("Pictures"), 0).toInt()); // kept as stored, unclamped
     m_useMaskColor = bag.ReadProperty(QStringLiteral("UseMaskColor"), false).toBool();
@@ -358,7 +405,10 @@ void VistaButton::ReadProperties(const PropertyBag& bag) {
     m_noBackground = bag.ReadProperty(QStringLiteral("NoBackground"), false).toBool();
     m_backColor = colorFromVariant(bag.ReadProperty(QStringLiteral("BackColor"), qlonglong(buttonFaceColor)));
     m_pictureOffset = qint16(bag.ReadProperty(QStringLiteral("PictureOffset"), 0).toInt());
-    setAccessibleName(captionText(m_caption));
+    // The widget takes the stored state without the Enabled setter's steps, which follow below.
+    setEnabled(m_enabled);
+    m_restoring = false;
+    m_enabled = isEnabled(); // a window that is disabled already holds the button disabled
 
     PreparePicture();
     if (!m_enabled)
@@ -435,6 +485,9 @@ void VistaButton::resizeEvent(QResizeEvent*) {
 }
 
 void VistaButton::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another scale: the face is drawn again for its device pixels.
+    if (m_image.devicePixelRatio() != devicePixelRatioF())
+        DrawButton(m_buttonState);
     QPainter p(this);
     p.drawImage(0, 0, m_image);
 }
@@ -442,24 +495,35 @@ void VistaButton::paintEvent(QPaintEvent*) {
 void VistaButton::FillGradient(int x1, int y1, int x2, int y2, QRgb top, QRgb bottom) {
     if (x1 > x2)
         std::swap(x1, x2);
-    if (y2 <= y1)
+    // Device rows: at a scale above 1 the colour runs over every device row, not in logical steps.
+    const qreal s = m_image.devicePixelRatio();
+    const int d1 = deviceEdge(y1, s);
+    const int d2 = deviceEdge(y2, s);
+    if (d2 <= d1)
         return;
     const std::array<int, 3> t{ToColor16(qRed(top)), ToColor16(qGreen(top)), ToColor16(qBlue(top))};
     const std::array<int, 3> b{ToColor16(qRed(bottom)), ToColor16(qGreen(bottom)), ToColor16(qBlue(bottom))};
-    for (int y = y1; y < y2; ++y) {
+    const int left = std::max(0, deviceEdge(x1, s));
+    const int right = std::min(m_image.width(), deviceEdge(x2, s));
+    for (int y = std::max(0, d1); y < std::min(d2, m_image.height()); ++y) {
         // Interpolated in 16 bits, the quotient cut toward zero; the 8-bit channel is the high byte.
         std::array<int, 3> c{};
         for (int i = 0; i < 3; ++i)
-            c[i] = (t[i] + (b[i] - t[i]) * (y - y1) / (y2 - y1)) >> 8;
-        hline(m_image, x1, x2 - 1, y, qRgb(c[0], c[1], c[2]));
+            c[i] = (t[i] + (b[i] - t[i]) * (y - d1) / (d2 - d1)) >> 8;
+        QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        std::fill(line + left, line + std::max(left, right), qRgb(c[0], c[1], c[2]));
     }
 }
 
 void VistaButton::DrawButton(int state) {
     const int W = width();
     const int H = height();
-    if (m_image.size() != size())
-        m_image = QImage(size(), QImage::Format_RGB32);
+    const qreal scale = devicePixelRatioF();
+    const QSize deviceSize(int(std::ceil(W * scale - 1e-9)), int(std::ceil(H * scale - 1e-9)));
+    if (m_image.size() != deviceSize || m_image.devicePixelRatio() != scale) {
+        m_image = QImage(deviceSize, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(scale);
+    }
     if (m_image.isNull())
         return;
     const int s = std::clamp(state, 0, 4);
@@ -506,10 +570,8 @@ void VistaButton::DrawButton(int state) {
 
     hline(m_image, 0, W - 1, 0, edge[0]);
     hline(m_image, 0, W - 1, H - 1, edge[0]);
-    for (int y = 0; y < H; ++y) {
-        setPixelSafe(m_image, 0, y, edge[0]);
-        setPixelSafe(m_image, W - 1, y, edge[0]);
-    }
+    fillCells(m_image, 0, 0, 1, H, edge[0]);
+    fillCells(m_image, W - 1, 0, W, H, edge[0]);
     hline(m_image, 3, W - 4, 1, edge[1]);
     hline(m_image, 3, W - 4, H - 2, edge[20]);
 
@@ -599,6 +661,24 @@ int VistaButton::DrawPicture(int tw) {
     const int srcY = tc;
     const int dstX = roundHalfEven(X);
     const QRgb mask = toQColor(m_maskColor & 0x00FFFFFFu).rgb();
+    const qreal scale = m_image.devicePixelRatio();
+    if (w > 0 && h > 0 && scale != std::floor(scale)) {
+        // Between whole scales a pixel-for-block copy would draw some pixels wider than others: the
+        // frame is smoothed onto the device pixels instead, the mask colour made transparent first.
+        QImage frameImage = m_pictureSurface.copy(srcX, srcY, w, h).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < frameImage.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(frameImage.scanLine(y));
+            for (int x = 0; x < frameImage.width(); ++x)
+                if (m_useMaskColor && (line[x] | 0xFF000000u) == mask)
+                    line[x] = 0;
+                else
+                    line[x] |= 0xFF000000u;
+        }
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(dstX, Y, w, h), frameImage);
+        return roundHalfEven(lc);
+    }
     // Nothing to copy when the cuts leave no width or height.
     for (int j = 0; j < h; ++j) {
         const int sy = srcY + j;
@@ -807,6 +887,15 @@ void VistaButton::focusOutEvent(QFocusEvent* event) {
         SetState(Normal);
 }
 
+void VistaButton::changeEvent(QEvent* event) {
+    // The Enabled property: set on the button or on a window holding it.
+    if (event->type() == QEvent::EnabledChange && !m_restoring && isEnabled() != m_enabled)
+        applyEnabled(isEnabled());
+    if (event->type() == QEvent::FontChange && !m_restoring)
+        redraw();
+    QWidget::changeEvent(event);
+}
+
 bool VistaButton::event(QEvent* event) {
     // While the window was inactive the focus may have moved on inside it without a focus-out
     // reaching this button (focus-outs caused by the deactivation are ignored above); catch up when
@@ -891,6 +980,15 @@ void VistaButton::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(action);
     event->accept();
+}
+
+void VistaButton::click() {
+    if (m_enabled)
+        emit Click();
+}
+
+void VistaButton::installAccessibility() {
+    QAccessible::installFactory(vistaButtonAccessibleFactory);
 }
 
 void VistaButton::OLEDrag() {

@@ -15,9 +15,10 @@ class SystemInfo;
 // The program's own push button: a light, glassy face with rounded corners in five states, an
 // optional picture strip, and its own events. Every button of the program's windows is one.
 //
-// Its Enabled property is its own: a disabled button draws the disabled look and ignores input, but
-// the widget itself stays enabled (it still receives input, which it ignores), so QWidget's enabled
-// state is never changed. Use Enabled()/setEnabled() of this class, not QWidget's.
+// Its Enabled property is the widget's own enabled state: QWidget::setEnabled() on the button or on a
+// window holding it gives the disabled look, drops the button from the tab order and stops its input.
+// Its Font property is the widget's font; setting it redraws the face. The face is drawn at the
+// display's device pixels, so it stays sharp at any scale factor; at scale 1 it is pixel-exact.
 class VistaButton : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +39,7 @@ public:
     void setBackColor(OleColor value);
     bool NoBackground() const { return m_noBackground; }
     void setNoBackground(bool value);
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool value); // hides QWidget::setEnabled on purpose, see above
+    bool Enabled() const { return m_enabled; } // set with QWidget::setEnabled
     OleColor MaskColor() const { return m_maskColor; }
     void setMaskColor(OleColor value);
     bool UseMaskColor() const { return m_useMaskColor; }
@@ -48,8 +48,7 @@ public:
     void setPictures(qint16 value);
     QImage Picture() const { return m_picture; }
     void setPicture(const QImage& value);
-    QFont Font() const { return font(); }
-    void setFont(const QFont& value); // hides QWidget::setFont on purpose: it also redraws
+    QFont Font() const { return font(); } // set with QWidget::setFont
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor value);
     QString Caption() const { return m_caption; }
@@ -66,12 +65,21 @@ public:
     // effect of the drop. Nothing happens while the button is disabled.
     void OLEDrag();
 
+    // A completed click made by other means than the mouse or the space key (an assistive tool's
+    // press action): raises Click when the button is enabled.
+    void click();
+
+    // Lets assistive tools see every VistaButton as a push button with a press action. Call once
+    // after the application object exists.
+    static void installAccessibility();
+
     // State, for the windows' tests and for painting checks.
     State buttonState() const { return State(m_buttonState); }
     bool isDown() const { return m_isDown; }
-    bool hasFocus() const { return m_hasFocus; }
+    bool holdsFocus() const { return m_hasFocus; } // keeps it while another window is active
     bool hoverTimerRunning() const { return m_hoverTimer != nullptr; }
-    const QImage& image() const { return m_image; } // the persistent image the face is drawn into
+    // The persistent image the face is drawn into, in device pixels (its devicePixelRatio is the widget's).
+    const QImage& image() const { return m_image; }
 
 signals:
     // In declaration order. Every parameter is a reference: a directly connected handler may change it.
@@ -104,6 +112,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -112,6 +121,7 @@ protected:
 private:
     // Drawing.
     void redraw(); // the resize handling: paint the face, reshape when the size changed, show it
+    void applyEnabled(bool value);
     void DrawButton(int state);
     void FillGradient(int x1, int y1, int x2, int y2, QRgb top, QRgb bottom);
     void DrawCaption();
@@ -161,6 +171,7 @@ private:
     bool m_isDown = false;
     bool m_hasFocus = false;
     bool m_clickArmed = false; // the surface's click: a left press inside, waiting for its release
+    bool m_restoring = false;  // the stored Enabled goes to the widget without the setter's steps
     QPointer<QTimer> m_hoverTimer;
     QPointer<QMimeData> m_dragData; // the data of the drag over the button, for its leave
 };

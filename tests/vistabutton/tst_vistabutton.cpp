@@ -3,6 +3,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/SystemInfo.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,7 @@ class tst_VistaButton : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -119,6 +121,10 @@ private slots:
     void dragFromTheButtonRaisesSourceEvents();
     void anotherWindowLeavesTheFocusLook();
 
+    void disabledWindowGreysTheFace();
+    void accessiblePushButtonWithPressAction();
+    void faceAtDevicePixels();
+
 private:
     VistaButton* makeButton(int w, int h, const QString& caption = QString());
     void pointerAway();
@@ -129,6 +135,10 @@ private:
     std::unique_ptr<QWidget> m_host;
     bool m_mouseHeld = false;
 };
+
+void tst_VistaButton::initTestCase() {
+    VistaButton::installAccessibility();
+}
 
 void tst_VistaButton::init() {
     m_host = std::make_unique<QWidget>();
@@ -205,7 +215,7 @@ void tst_VistaButton::newInstanceDefaults() {
     QCOMPARE(fresh.PictureOffset(), qint16(0));
     QCOMPARE(fresh.BackColor(), OleColor(0x00FFFFFF));
     QCOMPARE(fresh.buttonState(), VistaButton::Normal);
-    QVERIFY(fresh.isEnabled()); // the widget's own enabled state is never touched
+    QVERIFY(fresh.isEnabled());
     QVERIFY(b->focusPolicy() & Qt::TabFocus);
 }
 
@@ -223,11 +233,11 @@ void tst_VistaButton::firstRedrawAfterInitPropertiesIsGrey() {
                 n += b->image().pixel(x, y) == (c | 0xFF000000u);
         return n;
     };
-    QVERIFY(countColour(qRgb(131, 131, 131)) > 0);
+    QVERIFY(countColour(qRgb(109, 109, 109)) > 0);
     QCOMPARE(countColour(qRgb(0, 0, 0)), 0);
     b->show(); // the first resize redraws with the enabled look
     QVERIFY(countColour(qRgb(0, 0, 0)) > 0);
-    QCOMPARE(countColour(qRgb(131, 131, 131)), 0);
+    QCOMPARE(countColour(qRgb(109, 109, 109)), 0);
 }
 
 void tst_VistaButton::picturesClamp_data() {
@@ -648,7 +658,7 @@ void tst_VistaButton::disabledCaptionAndFrame() {
     QVERIFY(count(QColor(255, 0, 0)) > 0);
     b->setEnabled(false);
     QCOMPARE(count(QColor(255, 0, 0)), 0);
-    QVERIFY(count(QColor(131, 131, 131)) > 0);
+    QVERIFY(count(QColor(109, 109, 109)) > 0);
 
     // Two frames: the second one while disabled.
     QImage strip(32, 16, QImage::Format_RGB32);
@@ -683,10 +693,10 @@ void tst_VistaButton::captionMnemonicAndWrap() {
     b->setCaption(QStringLiteral("E&xit"));
     const QList<int> marked = inkRows();
     QVERIFY2(marked.last() > plain.last(), "the underline sits below the letters"); // and the '&' is not shown
-    QCOMPARE(b->accessibleName(), QStringLiteral("Exit"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), QStringLiteral("Exit"));
     b->setCaption(QStringLiteral("&&"));
     QVERIFY(!inkRows().isEmpty()); // a doubled ampersand shows one
-    QCOMPARE(b->accessibleName(), QStringLiteral("&"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), QStringLiteral("&"));
 
     // A caption wider than the button wraps onto further lines, centred.
     b->resize(60, 70);
@@ -707,7 +717,7 @@ void tst_VistaButton::mouseClickEventOrder() {
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 12));
     QCOMPARE(b->buttonState(), VistaButton::Pressed);
     QVERIFY(b->isDown());
-    QVERIFY(b->hasFocus());
+    QVERIFY(b->holdsFocus());
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(40, 12));
     QCOMPARE(b->buttonState(), VistaButton::Hot);
     QVERIFY(!b->isDown());
@@ -790,7 +800,7 @@ void tst_VistaButton::focusWhileHotThenLeaving() {
     VistaButton* b = makeButton(81, 25);
     bringTo(b, VistaButton::Hot);
     b->setFocus();
-    QVERIFY(b->hasFocus());
+    QVERIFY(b->holdsFocus());
     QCOMPARE(b->buttonState(), VistaButton::Hot);
     pointerAway();
     QTRY_COMPARE(b->buttonState(), VistaButton::Focused);
@@ -799,7 +809,7 @@ void tst_VistaButton::focusWhileHotThenLeaving() {
     other->move(20, 100);
     other->setFocus();
     QCOMPARE(b->buttonState(), VistaButton::Normal);
-    QVERIFY(!b->hasFocus());
+    QVERIFY(!b->holdsFocus());
     QCOMPARE(other->buttonState(), VistaButton::Focused);
 }
 
@@ -886,7 +896,7 @@ void tst_VistaButton::disabledButtonIgnoresInput() {
     QCOMPARE(r.log, QStringList());
     QCOMPARE(b->buttonState(), VistaButton::Disabled);
     QVERIFY(!b->isDown());
-    QVERIFY(b->isEnabled()); // the widget still receives input
+    QVERIFY(!b->isEnabled());
 }
 
 void tst_VistaButton::clickHandlerMayDeleteTheButton_data() {
@@ -1002,11 +1012,11 @@ void tst_VistaButton::anotherWindowLeavesTheFocusLook() {
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(b->hasFocus());
+    QVERIFY(b->holdsFocus());
     QCOMPARE(b->buttonState(), VistaButton::Focused);
     m_host->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
-    QVERIFY(b->hasFocus());
+    QVERIFY(b->holdsFocus());
     QCOMPARE(b->buttonState(), VistaButton::Focused);
 }
 
@@ -1030,9 +1040,114 @@ void tst_VistaButton::focusMovedWhileWindowInactive() {
     QCOMPARE(b->buttonState(), VistaButton::Focused);
     m_host->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
-    QVERIFY(!b->hasFocus());
+    QVERIFY(!b->holdsFocus());
     QCOMPARE(b->buttonState(), VistaButton::Normal);
     QCOMPARE(next->buttonState(), VistaButton::Focused);
+}
+
+void tst_VistaButton::disabledWindowGreysTheFace() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("Exit"));
+    VistaButton* own = makeButton(81, 25, QStringLiteral("Own"));
+    own->move(20, 100);
+    own->setEnabled(false);
+    const QColor disabledOutline(173, 178, 181);
+    QCOMPARE(pixel(*b, 0, 12), QColor(112, 112, 112));
+
+    m_host->setEnabled(false);
+    QCOMPARE(b->Enabled(), false);
+    QCOMPARE(b->buttonState(), VistaButton::Disabled);
+    QCOMPARE(pixel(*b, 0, 12), disabledOutline);
+    QVERIFY(!(b->focusPolicy() & Qt::TabFocus));
+    Recorder r;
+    r.attach(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QVERIFY(r.log.isEmpty());
+
+    // Enabling the window again restores the buttons it disabled, not one disabled by itself.
+    m_host->setEnabled(true);
+    QCOMPARE(b->buttonState(), VistaButton::Normal);
+    QCOMPARE(pixel(*b, 0, 12), QColor(112, 112, 112));
+    QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(own->buttonState(), VistaButton::Disabled);
+    QCOMPARE(pixel(*own, 0, 12), disabledOutline);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(40, 12));
+    QVERIFY(r.log.contains(QStringLiteral("Click")));
+}
+
+void tst_VistaButton::accessiblePushButtonWithPressAction() {
+    VistaButton* b = makeButton(25, 33);
+    b->setAccessibleName(QStringLiteral("Copy the MD5"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Copy the MD5"));
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicks(b, &VistaButton::Click);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicks.count(), 1);
+
+    // A disabled button says so and cannot be pressed.
+    b->setEnabled(false);
+    QVERIFY(iface->state().disabled);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks.count(), 1);
+}
+
+// Runs at the scale factor of the test's environment (QT_SCALE_FACTOR; 1, 1.5 and 2 are registered).
+void tst_VistaButton::faceAtDevicePixels() {
+    const qreal s = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+    VistaButton* b = makeButton(81, 25, QStringLiteral("Exit"));
+    QCOMPARE(b->devicePixelRatioF(), s);
+    const QImage& img = b->image();
+    QCOMPARE(img.size(), QSize(qCeil(81 * s), qCeil(25 * s)));
+    QCOMPARE(img.devicePixelRatio(), s);
+    // Logical pixel v covers device pixels edge(v) to edge(v + 1) - 1.
+    const auto edge = [s](int v) { return qFloor(v * s + 0.5); };
+    const auto cellIs = [&](int x, int y, const QColor& c) {
+        for (int dy = edge(y); dy < edge(y + 1); ++dy)
+            for (int dx = edge(x); dx < edge(x + 1); ++dx)
+                if (img.pixelColor(dx, dy) != c)
+                    return false;
+        return true;
+    };
+    // The outline, highlight, shade and corner pixels are one logical pixel each: as wide as the scale.
+    QVERIFY(cellIs(0, 12, QColor(112, 112, 112)));
+    QVERIFY(cellIs(40, 0, QColor(112, 112, 112)));
+    QVERIFY(cellIs(80, 12, QColor(112, 112, 112)));
+    QVERIFY(cellIs(40, 24, QColor(112, 112, 112)));
+    QVERIFY(cellIs(60, 1, QColor(252, 252, 252)));
+    QVERIFY(cellIs(60, 23, QColor(243, 243, 243)));
+    QVERIFY(cellIs(1, 0, QColor(144, 144, 144)));
+    QVERIFY(cellIs(79, 24, QColor(134, 134, 134)));
+    QVERIFY(img.pixelColor(edge(1), edge(12)) != QColor(112, 112, 112));
+    // The body's gradient runs over device rows: at a scale above 1 the lower body's first two device
+    // rows already differ (221 then 220), where a scaled-up 1x face would repeat its first row.
+    const int split = 11;
+    const QColor first = img.pixelColor(edge(60), edge(split));
+    QCOMPARE(first, QColor(221, 221, 221));
+    if (s > 1)
+        QCOMPARE(img.pixelColor(edge(60), edge(split) + 1), QColor(220, 220, 220));
+
+    // A picture keeps its pixels whole at a whole scale: each one a square block of device pixels.
+    VistaButton* glyph = makeButton(25, 33);
+    glyph->setPictures(1);
+    glyph->setPicture(numberedPicture());
+    const QImage& gi = glyph->image();
+    if (s == qFloor(s)) {
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 7), QPoint(15, 15)}) {
+            const QColor c(10 * p.x(), 10 * p.y(), 200);
+            for (int dy = edge(8 + p.y()); dy < edge(9 + p.y()); ++dy)
+                for (int dx = edge(4 + p.x()); dx < edge(5 + p.x()); ++dx)
+                    QCOMPARE(gi.pixelColor(dx, dy), c);
+        }
+    } else {
+        // Between whole scales the picture is smoothed onto the device pixels: its middle keeps its colour.
+        const QColor mid = gi.pixelColor(qRound((4 + 8.5) * s), qRound((8 + 8.5) * s));
+        QVERIFY(qAbs(mid.red() - 85) <= 10 && qAbs(mid.green() - 85) <= 10 && mid.blue() == 200);
+    }
 }
 
 QTEST_MAIN(tst_VistaButton)
