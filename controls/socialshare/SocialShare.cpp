@@ -5,11 +5,18 @@
 
 #include "resources/include/FerrowPictures.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
 
 namespace {
 
@@ -25,6 +32,106 @@ const QString defaultPostTitleLinkedIn = QStringLiteral("LinkedIn share title");
 
 // The hand cursor points with the tip of its index finger.
 constexpr QPoint cursorHotSpot = ferrow::pictures::handHotSpot;
+
+// One button of the strip for assistive tools: a push button named by its network, with a press action.
+class ShareButtonAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ShareButtonAccessible(SocialShare* strip, int index) : m_strip(strip), m_index(index) {}
+
+    bool isValid() const override { return m_strip; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_strip ? m_strip->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_strip); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!m_strip)
+            return QString();
+        if (t == QAccessible::Name)
+            return SocialShare::networkName(m_index);
+        if (t == QAccessible::Description)
+            return m_strip->networkToolTip(m_index);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_strip)
+            return QRect();
+        const QRect local = m_strip->networkRect(m_index);
+        return QRect(m_strip->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        st.invisible = !m_strip || !m_strip->isVisible();
+        st.disabled = m_strip && !m_strip->isEnabled();
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !m_strip || !m_strip->isEnabled())
+            return;
+        // The caller gets its answer before the page opens.
+        const QPointer<SocialShare> strip = m_strip;
+        const int index = m_index;
+        QTimer::singleShot(0, strip, [strip, index] { strip->share(index); });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<SocialShare> m_strip;
+    int m_index;
+};
+
+// The strip for assistive tools: a group of the five buttons in place of its one picture.
+class SocialShareAccessible final : public QAccessibleWidget {
+public:
+    explicit SocialShareAccessible(SocialShare* strip) : QAccessibleWidget(strip, QAccessible::Grouping) {
+        for (int i = 0; i < SocialShare::networkCount; ++i)
+            m_ids[i] = QAccessible::registerAccessibleInterface(new ShareButtonAccessible(strip, i));
+    }
+    ~SocialShareAccessible() override {
+        for (const QAccessible::Id id : m_ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QStringLiteral("Share");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return SocialShare::networkCount; }
+    QAccessibleInterface* child(int index) const override {
+        return index >= 0 && index < SocialShare::networkCount ? QAccessible::accessibleInterface(m_ids[index])
+                                                               : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < SocialShare::networkCount; ++i)
+            if (QAccessible::accessibleInterface(m_ids[i]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < SocialShare::networkCount; ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+
+private:
+    std::array<QAccessible::Id, SocialShare::networkCount> m_ids{};
+};
+
+QAccessibleInterface* socialShareAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("SocialShare") && object && object->isWidgetType())
+        return new SocialShareAccessible(static_cast<SocialShare*>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -183,16 +290,9 @@ void SocialShare::pickRegion(qreal x) {
     const float r = float(x) / float(m_image->width());
     m_selectedNetwork = pickNetwork(r);
     QString tip;
-    if (m_selectedNetwork == QLatin1String(ShareKey::twitter))
-        tip = m_tooltipTwitter;
-    else if (m_selectedNetwork == QLatin1String(ShareKey::pinterest))
-        tip = m_tooltipPinterest;
-    else if (m_selectedNetwork == QLatin1String(ShareKey::facebook))
-        tip = m_tooltipFacebook;
-    else if (m_selectedNetwork == QLatin1String(ShareKey::google))
-        tip = m_tooltipGoogle;
-    else
-        tip = m_tooltipLinkedin;
+    for (int i = 0; i < networkCount; ++i)
+        if (networkKey(i) == m_selectedNetwork)
+            tip = networkToolTip(i);
     m_image->setToolTip(tip);
 }
 
@@ -200,4 +300,62 @@ void SocialShare::openSelected() {
     // Before any movement the address is empty; it is handed over all the same. A refused or failed
     // open changes nothing here, so the result is not looked at.
     m_opener.openUrl(buildShareUrl(m_selectedNetwork, m_texts, m_settings));
+}
+
+QString SocialShare::networkKey(int index) {
+    static constexpr std::array<const char*, networkCount> keys{ShareKey::twitter, ShareKey::facebook, ShareKey::google,
+                                                                ShareKey::linkedin, ShareKey::pinterest};
+    return index >= 0 && index < networkCount ? QString::fromLatin1(keys[std::size_t(index)]) : QString();
+}
+
+QString SocialShare::networkName(int index) {
+    static constexpr std::array<const char*, networkCount> names{"Twitter", "Facebook", "Google+", "LinkedIn",
+                                                                 "Pinterest"};
+    return index >= 0 && index < networkCount ? QString::fromLatin1(names[std::size_t(index)]) : QString();
+}
+
+QRect SocialShare::networkRect(int index) const {
+    // The columns the mouse would pick this network at, so the areas and the picking always agree.
+    const QString key = networkKey(index);
+    const int width = m_image->width();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < width; ++x)
+        if (pickNetwork(float(x) / float(width)) == key) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    if (first < 0)
+        return QRect();
+    return QRect(m_image->x() + first, m_image->y(), last - first + 1, m_image->height());
+}
+
+QString SocialShare::networkToolTip(int index) const {
+    switch (index) {
+    case 0:
+        return m_tooltipTwitter;
+    case 1:
+        return m_tooltipFacebook;
+    case 2:
+        return m_tooltipGoogle;
+    case 3:
+        return m_tooltipLinkedin;
+    case 4:
+        return m_tooltipPinterest;
+    default:
+        return QString();
+    }
+}
+
+void SocialShare::share(int index) {
+    const QRect area = networkRect(index);
+    if (area.isEmpty())
+        return;
+    pickRegion(area.left() - m_image->x());
+    openSelected();
+}
+
+void SocialShare::installAccessibility() {
+    QAccessible::installFactory(socialShareAccessibleFactory);
 }

@@ -84,6 +84,20 @@ public:
     // The key of the network last under the mouse; empty until the mouse first moves over the picture.
     QString selectedNetwork() const { return m_selectedNetwork; }
 
+    // The five buttons of the picture, left to right, as assistive tools see them: the network's key,
+    // its name and the button's area in the strip's coordinates.
+    static constexpr int networkCount = 5;
+    static QString networkKey(int index);
+    static QString networkName(int index);
+    QRect networkRect(int index) const;
+    // Picks the network as the mouse would and opens its share page, as a click on its button does.
+    void share(int index);
+    QString networkToolTip(int index) const;
+
+    // Lets assistive tools see every strip as five buttons with a press action each. Call once after
+    // the application object exists.
+    static void installAccessibility();
+
     QSize sizeHint() const override { return designSize; }
 
 signals:

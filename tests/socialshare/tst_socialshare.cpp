@@ -8,6 +8,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/UrlOpener.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -96,6 +97,7 @@ private slots:
     void failingOpenerChangesNothing();
     void onlyLeftClickOnPictureOpens();
     void tooltipChangeShowsFromNextMove();
+    void accessibleAsFiveButtons();
 
     void settersSendNotice();
     void propertiesRoundTrip();
@@ -572,6 +574,46 @@ void tst_socialshare::initPropertiesRestoresDefaults() {
     PropertyBag bag;
     strip.WriteProperties(bag);
     QVERIFY(bag.isEmpty());
+}
+
+void tst_socialshare::accessibleAsFiveButtons() {
+    SocialShare::installAccessibility();
+    StripFixture f;
+    QVERIFY(f.exposed());
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&f.strip);
+    QVERIFY(strip);
+    QCOMPARE(strip->childCount(), 5);
+    const QStringList names{"Twitter", "Facebook", "Google+", "LinkedIn", "Pinterest"};
+    const QStringList addresses{defaultTwitterUrl, defaultFacebookUrl, defaultGoogleUrl, defaultLinkedinUrl,
+                                defaultPinterestUrl};
+    const QStringList tips{"Share on twitter.", "Share on Facebook.", "Share on Google.", "Share on LinkedIn.",
+                           "Share on Pinterest."};
+    int covered = 0;
+    for (int i = 0; i < 5; ++i) {
+        QAccessibleInterface* button = strip->child(i);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), names[i]);
+        QCOMPARE(button->text(QAccessible::Description), tips[i]);
+        QCOMPARE(button->parent(), strip);
+        QCOMPARE(strip->indexOfChild(button), i);
+        // Its area is exactly the columns the mouse picks it at.
+        const QRect area = f.strip.networkRect(i);
+        QCOMPARE(networkForPixel(area.left() - f.image->x()), QString(SocialShare::networkKey(i)));
+        QCOMPARE(networkForPixel(area.right() - f.image->x()), QString(SocialShare::networkKey(i)));
+        covered += area.width();
+        QCOMPARE(button->rect().topLeft(), f.strip.mapToGlobal(area.topLeft()));
+        QCOMPARE(strip->childAt(button->rect().center().x(), button->rect().center().y()), button);
+
+        QAccessibleActionInterface* actions = button->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(f.opener.opened.size(), i + 1);
+        QCOMPARE(f.opener.opened.last(), addresses[i]);
+        QCOMPARE(f.strip.selectedNetwork(), QString(SocialShare::networkKey(i)));
+    }
+    QCOMPARE(covered, 310);
 }
 
 QTEST_MAIN(tst_socialshare)
