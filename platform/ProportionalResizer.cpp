@@ -11,7 +11,7 @@ ProportionalResizer::ProportionalResizer(QWidget* window, QSize designClientSize
     for (const QWidget* parent : parents)
         for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isWindow())
-                m_tracked.append({w, w->geometry()});
+                m_tracked.append(record(w, w->geometry()));
     window->installEventFilter(this);
 }
 
@@ -21,7 +21,13 @@ void ProportionalResizer::track(QWidget* widget, const QRect& designGeometry) {
             t.design = designGeometry;
             return;
         }
-    m_tracked.append({widget, designGeometry});
+    m_tracked.append(record(widget, designGeometry));
+}
+
+ProportionalResizer::Tracked ProportionalResizer::record(QWidget* widget, const QRect& design) {
+    const QFont f = widget->font();
+    const bool pixelSized = f.pixelSize() > 0;
+    return Tracked{widget, design, pixelSized ? qreal(f.pixelSize()) : f.pointSizeF(), pixelSized};
 }
 
 QRect ProportionalResizer::designGeometry(const QWidget* widget) const {
@@ -43,6 +49,24 @@ QRect ProportionalResizer::scaled(const QRect& design, QSize designClient, QSize
     return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
+qreal ProportionalResizer::fontScale(QSize designClient, QSize client) {
+    if (designClient.isEmpty())
+        return 1.0;
+    return std::min(double(client.width()) / designClient.width(), double(client.height()) / designClient.height());
+}
+
+void ProportionalResizer::scaleFont(const Tracked& t, qreal factor) {
+    // Only the size changes: a weight or underline the control set meanwhile (a link's hover) stays.
+    QFont f = t.widget->font();
+    // Whole pixels round down, so a text never outgrows its box, which scales at least as much.
+    if (t.pixelSized)
+        f.setPixelSize(std::max(1, int(std::floor(t.designFontSize * factor + 1e-9))));
+    else if (t.designFontSize > 0)
+        f.setPointSizeF(std::max(1.0, t.designFontSize * factor));
+    if (f != t.widget->font())
+        t.widget->setFont(f);
+}
+
 bool ProportionalResizer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Resize)
         apply();
@@ -53,8 +77,16 @@ void ProportionalResizer::apply() {
     if (!m_window)
         return;
     const QSize client = m_window->size();
+    const qreal factor = fontScale(m_designClient, client);
     // A container's children are scaled in its coordinates, which scale alike.
-    for (const Tracked& t : m_tracked)
-        if (t.widget)
-            t.widget->setGeometry(scaled(t.design, m_designClient, client));
+    for (const Tracked& t : m_tracked) {
+        if (!t.widget)
+            continue;
+        scaleFont(t, factor);
+        const QRect place = scaled(t.design, m_designClient, client);
+        const QSizePolicy policy = t.widget->sizePolicy();
+        const bool sizedToContent =
+            policy.horizontalPolicy() == QSizePolicy::Fixed && policy.verticalPolicy() == QSizePolicy::Fixed;
+        t.widget->setGeometry(sizedToContent ? QRect(place.topLeft(), t.widget->sizeHint()) : place);
+    }
 }

@@ -258,9 +258,10 @@ void tst_frmproducts::resizesInProportion() {
     w->resize(1610, 1340);
     QTRY_COMPARE(hex->geometry(), QRect(0, 976, 1602, 402));
     QCOMPARE(close->geometry(), QRect(1328, 128, 178, 66));
-    // The link moves with the window but stays sized to its text.
+    // The link moves with the window, its text grows with it, and it stays sized to its text.
     QCOMPARE(harbik->pos(), QPoint(1248, 0));
-    QCOMPARE(harbik->size(), harbikSize);
+    QCOMPARE(harbik->size(), harbik->sizeHint());
+    QVERIFY(qAbs(harbik->width() - 2 * harbikSize.width()) <= 4);
 
     w->resize(frmProducts::designClientSize);
     QTRY_COMPARE(hex->geometry(), QRect(0, 488, 801, 201));

@@ -28,6 +28,8 @@ private slots:
     void colourResolution();
     void qtFilterShowsFilesWithoutDot();
     void resizerScalesOnlyWhenSizeChanges();
+    void resizerScalesFontsByTheSmallerRatio_data();
+    void resizerScalesFontsByTheSmallerRatio();
 };
 
 void tst_platform::bagNamesIgnoreCase() {
@@ -203,6 +205,63 @@ void tst_platform::resizerScalesOnlyWhenSizeChanges() {
     QCOMPARE(inContainer->geometry(), QRect(10, 20, 30, 40));
     delete label; // a widget deleted later is simply skipped
     window.resize(800, 500);
+}
+
+void tst_platform::resizerScalesFontsByTheSmallerRatio_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("pixels"); // the 16-pixel font
+    QTest::newRow("half") << QSize(382, 231) << 8;
+    QTest::newRow("double") << QSize(1528, 922) << 32;
+    QTest::newRow("twice as wide") << QSize(1528, 461) << 16;
+    QTest::newRow("wide and low") << QSize(1528, 346) << 12;
+    QTest::newRow("design") << QSize(764, 461) << 16;
+}
+
+void tst_platform::resizerScalesFontsByTheSmallerRatio() {
+    QFETCH(QSize, client);
+    QFETCH(int, pixels);
+    QWidget window;
+    window.resize(764, 461);
+    QFont pixelFont;
+    pixelFont.setPixelSize(16);
+    auto* box = new QLabel("Clipboard:", &window);
+    box->setFont(pixelFont);
+    box->setGeometry(8, 344, 81, 33);
+    // Sized to its text: keeps its scaled place, takes the size its scaled text needs.
+    auto* fitted = new QLabel("File:", &window);
+    fitted->setFont(pixelFont);
+    fitted->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fitted->setGeometry(8, 184, 27, 21);
+    fitted->resize(fitted->sizeHint());
+    const QSize designHint = fitted->sizeHint();
+    QFont pointFont;
+    pointFont.setPointSizeF(12);
+    auto* pointLabel = new QLabel("MD5:", &window);
+    pointLabel->setFont(pointFont);
+    pointLabel->setGeometry(8, 224, 37, 21);
+    ProportionalResizer resizer(&window, QSize(764, 461));
+    window.show();
+    const int designHeight = QFontMetrics(box->font()).height();
+
+    // A weight set on the way (a link's hover) is kept; only the size follows the window.
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    window.resize(client);
+    const qreal factor = std::min(client.width() / 764.0, client.height() / 461.0);
+    QCOMPARE(ProportionalResizer::fontScale(QSize(764, 461), client), factor);
+    QCOMPARE(box->font().pixelSize(), pixels);
+    QVERIFY(box->font().bold());
+    QCOMPARE(pointLabel->font().pointSizeF(), 12 * factor);
+    QCOMPARE(fitted->font().pixelSize(), pixels);
+    // The text's height follows the window: within a pixel of the design height times the factor.
+    QVERIFY2(qAbs(QFontMetrics(box->font()).height() - designHeight * factor) <= 1.5,
+             qPrintable(QString("%1 against %2").arg(QFontMetrics(box->font()).height()).arg(designHeight * factor)));
+    QCOMPARE(box->geometry(), ProportionalResizer::scaled(QRect(8, 344, 81, 33), QSize(764, 461), client));
+    const QRect fittedPlace = ProportionalResizer::scaled(QRect(QPoint(8, 184), designHint), QSize(764, 461), client);
+    QCOMPARE(fitted->pos(), fittedPlace.topLeft());
+    QCOMPARE(fitted->size(), fitted->sizeHint());
+    QVERIFY(fitted->width() >= QFontMetrics(fitted->font()).horizontalAdvance(fitted->text()));
 }
 
 QTEST_MAIN(tst_platform)
