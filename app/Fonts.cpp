@@ -1,6 +1,7 @@
 #include "app/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 #include <cmath>
 
@@ -19,6 +20,19 @@ QFont designFont(const QString& family, double points, bool underline) {
     QFont f(family);
     f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     f.setUnderline(underline);
+    return f;
+}
+
+QFont fittedFont(const QFont& font, const QString& text, QSize box) {
+    QFont f = font;
+    if (f.pixelSize() <= 0)
+        f.setPixelSize(QFontMetrics(font).height());
+    while (f.pixelSize() > 1) {
+        const QSize needed = QFontMetrics(f).size(Qt::TextSingleLine, text);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            break;
+        f.setPixelSize(f.pixelSize() - 1);
+    }
     return f;
 }
 

@@ -16,4 +16,8 @@ void installSubstitutes();
 // A font of the design: family and size in points as designed, at 96 dots per inch.
 QFont designFont(const QString& family, double points, bool underline = false);
 
+// The font at the largest pixel size, up to its own, at which one line of text fits the box: where a
+// substitute runs wider than the designed font, the text gets smaller instead of overrunning.
+QFont fittedFont(const QFont& font, const QString& text, QSize box);
+
 } // namespace Fonts

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A borderless picture box: a background colour with a picture drawn from its top-left corner. When
-// the box is resized away from its design size the picture is scaled with it.
+// the box is resized away from its design size, or shown at a scale factor above 1, the picture is
+// scaled with it to the device pixels it covers.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ protected:
 
 private:
     QImage m_picture;
+    QImage m_scaled; // the picture at the device pixels it covers, when that is not its own size
     QColor m_background;
     QSize m_designSize;
 };

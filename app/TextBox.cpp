@@ -31,6 +31,8 @@ void TextBox::applyBackColor() {
     pal.setColor(QPalette::Active, QPalette::Base, colour);
     pal.setColor(QPalette::Inactive, QPalette::Base, colour);
     pal.setColor(QPalette::Disabled, QPalette::Base, colour);
+    // Greyed text that stays readable: 5.1:1 on white, where the style's lighter grey gives 1.8:1.
+    pal.setColor(QPalette::Disabled, QPalette::Text, disabledTextColor);
     setPalette(pal);
     m_applying = false;
 }

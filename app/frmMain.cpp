@@ -2,6 +2,7 @@
 
 #include "app/DropHint.h"
 #include "app/ErrorReporter.h"
+#include "app/FontScaledStyle.h"
 #include "app/Fonts.h"
 #include "app/FormSupport.h"
 #include "app/LinkAddresses.h"
@@ -85,8 +86,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setTextFormat(Qt::PlainText);
     setTextColor(label, colour);
     label->setGeometry(design);
-    if (sizedToText)
+    if (sizedToText) {
+        // Fixed: the window's resizer keeps the label sized to its text at every size.
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         label->resize(label->sizeHint());
+    }
     return label;
 }
 
@@ -116,6 +120,8 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     // The resizer records every control's design place now (the window's and Picture1's); nothing moves
     // until the size changes.
     ActiveResize = new ProportionalResizer(this, designClientSize, {Picture1});
+    // Below half its size the captions, which shrink with the window, would no longer be legible.
+    setMinimumSize(designClientSize / 2);
 
     // Drops are the window's to take, wherever they land; the text boxes pass them on.
     setAcceptDrops(true);
@@ -150,6 +156,7 @@ void frmMain::buildControls() {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 0, 1024, 768);
     Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->setAccessibleName(QLatin1String(caption));
     connect(Picture1, &PictureBox::mouseMoved, this, [this] { applyHover(MainHoverTarget::Background); });
 
     auto textBox = [&](const char* name, OleColor back, const QRect& design) {
@@ -184,7 +191,15 @@ void frmMain::buildControls() {
         (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
     });
 
+    // Names for assistive tools where the label beside a control does not tell which one it is.
+    txtMD5File->setAccessibleName(QStringLiteral("File"));
+    txtVerify->setAccessibleName(QStringLiteral("MD5"));
+    txtComparePath->setAccessibleName(QStringLiteral("File to compare"));
+    txtCompareFile->setAccessibleName(QStringLiteral("MD5 of the file to compare"));
+    txtClipboard->setAccessibleName(QStringLiteral("Clipboard"));
+
     AniGif2 = new BusyIndicator(Picture1);
+    AniGif2->setAccessibleName(QStringLiteral("Busy"));
     AniGif2->setObjectName(QStringLiteral("AniGif2"));
     AniGif2->setGeometry(twipRect(10680, 5160, 615, 495));
     // Shown whenever a command is computing a digest, however many.
@@ -193,11 +208,13 @@ void frmMain::buildControls() {
     Shape1 = new Shape(system, matchColor, Picture1);
     Shape1->setObjectName(QStringLiteral("Shape(1)"));
     Shape1->setGeometry(twipRect(1320, 5760, 195, 195));
+    Shape1->setAccessibleName(QStringLiteral("Green"));
     lblMatch = makeLabel(Picture1, "lblMatch", QStringLiteral("- Files Match"), font(), labelColour,
                          twipRect(1560, 5730, 1110, 255), true);
     Shape0 = new Shape(system, mismatchColor, Picture1);
     Shape0->setObjectName(QStringLiteral("Shape(0)"));
     Shape0->setGeometry(twipRect(2760, 5760, 195, 195));
+    Shape0->setAccessibleName(QStringLiteral("Red"));
     lblNoMatch = makeLabel(Picture1, "lblNoMatch", QStringLiteral("- Files don't match"), font(), labelColour,
                            twipRect(3000, 5730, 1605, 255), true);
 
@@ -205,6 +222,11 @@ void frmMain::buildControls() {
     chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
     chkUppercase->setGeometry(twipRect(7200, 5730, 2775, 255));
     chkUppercase->setToolTip(QStringLiteral("Show the MD5 results in upper case."));
+    // Its box follows its text when the window scales the text.
+    chkUppercase->setFont(font());
+    auto* checkStyle = new FontScaledStyle(font().pixelSize());
+    checkStyle->setParent(this); // outlives the check box, which uses it until its end
+    chkUppercase->setStyle(checkStyle);
     // A button fills with its Button role by default; this one lies on the window's white body.
     chkUppercase->setBackgroundRole(QPalette::Window);
     chkUppercase->setAutoFillBackground(true);
@@ -222,8 +244,11 @@ void frmMain::buildControls() {
                   Fonts::designFont(QStringLiteral("Segoe UI"), 8.25), toQColor(0x00000000),
                   twipRect(120, 6600, 3420, 195), true);
 
-    lblTitle = makeLabel(Picture1, "lblTitle", QStringLiteral("Ferrow-MD5 Check Utility - Freeware"), font12,
-                         toQColor(0x00FFFF80), twipRect(4110, 240, 3435, 315), true);
+    // The substitute font runs wider than the designed one: the title takes the size that fits its box.
+    const QString title = QStringLiteral("Ferrow-MD5 Check Utility - Freeware");
+    const QRect titleBox = twipRect(4110, 240, 3435, 315);
+    lblTitle = makeLabel(Picture1, "lblTitle", title, Fonts::fittedFont(font12, title, titleBox.size()),
+                         toQColor(0x00FFFF80), titleBox, true);
     lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
@@ -248,6 +273,10 @@ void frmMain::buildButtons() {
     cmdExit = button(Picture1, "cmdExit", "cmdExit", twipRect(10080, 6360, 1215, 375));
     // These two lie on the window itself, above the background picture box.
     cbCopy2 = button(this, "cbCopy2", "cbCopy2", twipRect(10080, 4560, 375, 495));
+    // The picture buttons have no caption to be known by.
+    cbCopy1->setAccessibleName(QStringLiteral("Copy the MD5"));
+    cbCopy2->setAccessibleName(QStringLiteral("Copy the second MD5"));
+    cbPaste->setAccessibleName(QStringLiteral("Paste from the clipboard"));
 
     ShareSettings share;
     share.twitterHost = QLatin1String(Settings::twitterHost);

@@ -1,10 +1,13 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
+#include "app/LinkLabel.h"
 #include "app/ProductsInstance.h"
 #include "app/Version.h"
 #include "app/frmMain.h"
 #include "app/frmProducts.h"
 #include "checksum/OpenSslHashService.h"
+#include "controls/socialshare/SocialShare.h"
+#include "controls/vistabutton/VistaButton.h"
 #include "platform/ClipboardReader.h"
 #include "platform/EventLoopYield.h"
 #include "platform/OpenFileDialog.h"
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral(FERROW_ORGANIZATION_NAME));
     QGuiApplication::setDesktopFileName(QStringLiteral(FERROW_APP_ID));
     Fonts::installSubstitutes();
+    VistaButton::installAccessibility();
+    SocialShare::installAccessibility();
+    LinkLabel::installAccessibility();
 
     EventLoopYield eventLoopYield;
     DesktopUrlOpener urlOpener;
