@@ -51,8 +51,9 @@ require_tools() {
 # Starts a private X server on a free display chosen by the server itself, and exports DISPLAY.
 # -noreset: the server must not reset when its last client leaves, or a client starting just then
 # fails with "could not connect to display".
+# XVFB_SCREEN sets the screen's size (default 1280x800x24).
 start_xvfb() {
-    Xvfb -displayfd 9 -noreset -screen 0 1280x800x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 9 -noreset -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
     started
     within 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"

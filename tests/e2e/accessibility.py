@@ -1,0 +1,103 @@
+"""Reads the program's accessible tree as a screen reader does (AT-SPI) and presses Clear through it.
+
+Usage: accessibility.py DIGEST
+The program runs on a file whose MD5 is DIGEST. Exits 0 when every check passes; prints what it saw.
+"""
+import sys
+import time
+
+import pyatspi
+
+WINDOW = "Ferrow-MD5 Check Utility  v1.0.7"
+digest = sys.argv[1]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def within(seconds, check):
+    end = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value or time.monotonic() >= end:
+            return value
+        time.sleep(0.2)
+
+
+def main_window():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        for window in app:
+            if window is not None and window.name == WINDOW:
+                return window
+    return None
+
+
+def walk(node, found):
+    for child in node:
+        if child is None:
+            continue
+        found.append(child)
+        walk(child, found)
+    return found
+
+
+def press_index(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return None
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            return i
+    return None
+
+
+window = within(30, main_window)
+if window is None:
+    fail("no window named %r on the accessibility bus" % WINDOW)
+print("window:", window.getRoleName(), repr(window.name))
+
+nodes = walk(window, [])
+for node in nodes:
+    print("  %-12s %r" % (node.getRoleName(), node.name))
+
+
+def named(name, role):
+    matches = [n for n in nodes if n.name == name and n.getRoleName() == role]
+    if len(matches) != 1:
+        fail("expected one %s named %r, found %d" % (role, name, len(matches)))
+    return matches[0]
+
+
+buttons = ["Browse", "Compare", "Clear", "Exit", "Copy the MD5", "Copy the second MD5", "Paste from the clipboard"]
+share = ["Twitter", "Facebook", "Google+", "LinkedIn", "Pinterest"]
+for name in buttons + share:
+    if press_index(named(name, "push button")) is None:
+        fail("the button %r has no press action" % name)
+for name in ["Products", "Donate", "Help"]:
+    if press_index(named(name, "link")) is None:
+        fail("the link %r has no press action" % name)
+strip = [n for n in nodes if n.getRoleName() == "push button" and n.name in share]
+if [n.name for n in strip] != share:
+    fail("share buttons in the order %r" % [n.name for n in strip])
+unnamed = [n.getRoleName() for n in nodes if not n.name]
+if unnamed:
+    fail("controls without a name: %r" % unnamed)
+print("names and roles: ok")
+
+md5 = named("MD5", "text").queryText()
+shown = within(30, lambda: md5.getText(0, -1) == digest)
+if not shown:
+    fail("the MD5 field shows %r, expected %r" % (md5.getText(0, -1), digest))
+print("MD5 field shows", digest)
+
+clear = named("Clear", "push button")
+clear.queryAction().doAction(press_index(clear))
+if not within(10, lambda: md5.getText(0, -1) == ""):
+    fail("Clear pressed through its action left %r in the MD5 field" % md5.getText(0, -1))
+print("Clear pressed through AT-SPI emptied the MD5 field")
