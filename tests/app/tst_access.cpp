@@ -121,7 +121,7 @@ frmMain* tst_access::form() {
                                 .yield = [] {},
                                 .yieldNow = [] { QCoreApplication::processEvents(); }};
         m_form = std::make_unique<frmMain>(
-            services, m_hash, m_errors, [] {}, QString());
+            services, m_hash, m_errors, [] {}, QByteArray());
         m_form->Form_Load();
     }
     return m_form.get();
