@@ -31,8 +31,11 @@ void TextBox::applyBackColor() {
     pal.setColor(QPalette::Active, QPalette::Base, colour);
     pal.setColor(QPalette::Inactive, QPalette::Base, colour);
     pal.setColor(QPalette::Disabled, QPalette::Base, colour);
-    // Greyed text that stays readable: 5.1:1 on white, where the style's lighter grey gives 1.8:1.
-    pal.setColor(QPalette::Disabled, QPalette::Text, disabledTextColor);
+    // Greyed text that stays readable: 5.1:1 on white and 4.5:1 on the button face, where the style's
+    // lighter greys give 1.8:1 (disabled text) and 3.9:1 (placeholder text).
+    pal.setColor(QPalette::Disabled, QPalette::Text, greyTextColor);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::PlaceholderText, greyTextColor);
     setPalette(pal);
     m_applying = false;
 }

@@ -13,8 +13,8 @@ class TextBox : public QLineEdit {
 public:
     TextBox(const SystemInfo& system, OleColor backColor, QWidget* parent = nullptr);
 
-    // The text colour of a disabled box.
-    static constexpr QRgb disabledTextColor = 0xFF6D6D6D; // 109, 109, 109
+    // The colour of greyed text: a disabled box's text and the placeholder text.
+    static constexpr QRgb greyTextColor = 0xFF6D6D6D; // 109, 109, 109
 
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor value);

@@ -148,6 +148,9 @@ void tst_access::contrast_data() {
         const QPalette::ColorGroup group = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
         QTest::addRow("%s", name) << box->palette().color(group, QPalette::Text)
                                   << box->palette().color(group, QPalette::Base);
+        // The greyed placeholder a running digest shows its progress in.
+        QTest::addRow("%s placeholder", name)
+            << box->palette().color(group, QPalette::PlaceholderText) << box->palette().color(group, QPalette::Base);
     }
     for (const OleColor back : {frmMain::matchColor, frmMain::mismatchColor}) {
         auto* box = child<TextBox>("txtClipboard");
