@@ -128,6 +128,7 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     for (TextBox* box : {txtMD5File, txtVerify, txtComparePath, txtCompareFile, txtClipboard})
         box->setAcceptDrops(false);
     m_dropHint = new DropHint(this);
+    m_dropHint->setAccessibleName(QStringLiteral("Where a dropped file goes"));
     m_besideLookup = new ChecksumLookup(this);
     m_besideLookup->setObjectName(QStringLiteral("besideLookup"));
     m_droppedLookup = new ChecksumLookup(this);
