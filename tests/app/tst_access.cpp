@@ -11,6 +11,7 @@
 #include "checksum/OpenSslHashService.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
+#include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
@@ -99,6 +100,7 @@ private:
     QuietErrors m_errors;
     NoBrowser m_opener;
     NoDialog m_dialog;
+    QtClipboardReader m_clipboard;
     std::unique_ptr<frmMain> m_form;
 };
 
@@ -118,6 +120,7 @@ frmMain* tst_access::form() {
         const Services services{.urlOpener = m_opener,
                                 .fileDialog = m_dialog,
                                 .system = m_system,
+                                .clipboard = m_clipboard,
                                 .yield = [] {},
                                 .yieldNow = [] { QCoreApplication::processEvents(); }};
         m_form = std::make_unique<frmMain>(
