@@ -106,6 +106,11 @@ void frmProducts::buildControls() {
     picProducts = makePictureBox(this, QStringLiteral("picProducts"), QStringLiteral(":/pictures/software_box.png"),
                                  QRect(px(11160), px(120), px(480), px(480)));
     setBackground(picProducts, buttonFace);
+    // The banners are pictures of text: assistive tools get their products' names instead.
+    picFerrowCleanerStd->setAccessibleName(QStringLiteral("Cleaning tool, standard edition"));
+    picFerrowCleanerFree->setAccessibleName(QStringLiteral("Cleaning tool, free edition"));
+    picHex->setAccessibleName(QStringLiteral("Hexadecimal editor"));
+    picProducts->setAccessibleName(QStringLiteral("Other products"));
     if (const QPixmap box = picProducts->pixmap(); !box.isNull())
         picProducts->resize(box.size()); // sized to its picture
 
