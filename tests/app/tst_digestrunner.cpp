@@ -119,7 +119,7 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
             if (++yields == 100)
                 cancelling.newTicket(DigestRunner::FirstFile);
         },
-        nullptr);
+        noYield);
     connect(&cancelling, &DigestRunner::progressChanged, this,
             [&](DigestRunner::Slot, const QString& text) { texts << text; });
     ticket = cancelling.newTicket(DigestRunner::FirstFile);
