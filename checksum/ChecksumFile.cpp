@@ -1,4 +1,5 @@
 #include "checksum/ChecksumFile.h"
+#include "checksum/DigestText.h"
 
 #include <algorithm>
 
@@ -8,12 +9,8 @@ namespace {
 
 constexpr std::size_t kDigestLength = 32;
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool isDigest(std::string_view text) {
-    return text.size() == kDigestLength && std::all_of(text.begin(), text.end(), isHexDigit);
+    return DigestText::isHexDigest(text, kDigestLength);
 }
 
 // Undoes the escaping of a name on a line that starts with "\": "\\" is a backslash, "\n" a line
