@@ -11,4 +11,6 @@ struct ListEntry {
     std::string digest; // hex digits in lower case, blanks of a grouped form removed
     Algorithm algorithm = Algorithm::Md5;
     int line = 0; // 1-based line of the decoded text where the entry starts
+    // Whether a tag or the list's name gives the algorithm; otherwise it is inferred from the digest's length.
+    bool algorithmNamed = false;
 };

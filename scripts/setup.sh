@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xclip xdotool xcompmgr openbox x11-utils imagemagick
     at-spi2-core python3-pyatspi dbus dbus-x11
     desktop-file-utils appstream dpkg-dev file
+    clang libclang-rt-14-dev
 )
 
 missing=()

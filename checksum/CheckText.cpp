@@ -1,0 +1,100 @@
+#include "checksum/CheckText.h"
+
+#include "checksum/DigestText.h"
+#include "checksum/ListReader.h"
+
+#include <algorithm>
+
+namespace CheckText {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+// Hex digits in groups separated by blanks, tabs or line breaks, joined in lower case.
+std::optional<std::string> hexGroups(std::string_view text) {
+    std::string digits;
+    for (char c : text) {
+        if (isSpace(c))
+            continue;
+        if (!DigestText::isHexDigit(c))
+            return std::nullopt;
+        digits += lowerAscii(c);
+    }
+    return digits;
+}
+
+} // namespace
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view lastComponent(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+Reading read(std::string_view text, std::string_view firstFileName, const SameName& sameName) {
+    Reading reading;
+    text = trim(text);
+    if (text.empty())
+        return reading;
+
+    // A digest, whole or in groups, when its length is one an algorithm has.
+    std::optional<std::string> digits = hexGroups(text);
+    if (digits) {
+        if (const std::optional<Algorithm> algorithm = Algorithms::fromHexLength(digits->size())) {
+            reading.kind = Reading::Kind::Digest;
+            reading.digest = std::move(*digits);
+            reading.algorithm = algorithm;
+            return reading;
+        }
+    }
+
+    // A checksum line, or a whole list: the line that names the first file.
+    ChecksumList::Reader lines;
+    lines.feed(text);
+    lines.finish();
+    const std::vector<ListEntry>& entries = lines.entries();
+    if (!entries.empty()) {
+        const auto names = [&](const ListEntry& entry) {
+            const std::string_view name = lastComponent(entry.name);
+            return sameName ? sameName(name, firstFileName) : sameIgnoringAsciiCase(name, firstFileName);
+        };
+        const auto found = std::find_if(entries.begin(), entries.end(), names);
+        if (found != entries.end()) {
+            reading.kind = Reading::Kind::Digest;
+            reading.digest = found->digest;
+            reading.algorithm = found->algorithm;
+            reading.algorithmNamed = found->algorithmNamed;
+            reading.line = found->line;
+        } else {
+            reading.kind = Reading::Kind::OtherFile;
+            reading.otherName = entries.front().name;
+            reading.line = entries.front().line;
+        }
+        return reading;
+    }
+
+    reading.kind = Reading::Kind::Text;
+    reading.digest = std::string(text);
+    return reading;
+}
+
+} // namespace CheckText

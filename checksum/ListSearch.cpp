@@ -1,0 +1,184 @@
+#include "checksum/ListSearch.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ListSearch {
+
+namespace {
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
+    return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+} // namespace
+
+std::vector<Candidate> candidates(const std::vector<std::string>& names, std::string_view fileName) {
+    const std::set<std::string_view> present(names.begin(), names.end());
+    std::vector<Candidate> found;
+    for (const std::string& name : names) {
+        if (name == fileName || ChecksumList::isSignatureName(name))
+            continue;
+        if (const std::optional<std::string> target = ChecksumList::sidecarTarget(name)) {
+            if (*target == fileName || (!present.contains(*target) && equalsIgnoringCase(*target, fileName)))
+                found.push_back({name, true});
+            else if (!present.contains(*target))
+                found.push_back({name, false});
+            // else: another file's sidecar
+            continue;
+        }
+        if (ChecksumList::algorithmOfName(name) || lower(name).find("checksum") != std::string::npos)
+            found.push_back({name, false});
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.name < b.name; });
+    return found;
+}
+
+bool comesBefore(const Source& a, const Source& b) {
+    if (a.ownSidecar != b.ownSidecar)
+        return a.ownSidecar;
+    const int strengthA = Algorithms::strength(a.entry.algorithm);
+    const int strengthB = Algorithms::strength(b.entry.algorithm);
+    if (strengthA != strengthB)
+        return strengthA > strengthB;
+    if (a.list != b.list)
+        return a.list < b.list;
+    return a.entry.line < b.entry.line;
+}
+
+Result search(const std::filesystem::path& target, const Options& options) {
+    Result result;
+    const auto now = options.now ? options.now : [] { return Clock::now(); };
+    const Clock::time_point deadline = now() + options.budget;
+    const auto expired = [&] { return options.stop.stop_requested() || now() >= deadline; };
+
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string fileName = target.filename().string();
+    const std::filesystem::path wanted = target.lexically_normal();
+
+    std::vector<std::string> names;
+    std::error_code error;
+    std::size_t listed = 0;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        // A folder of a million names on a slow share: the clock is asked now and then, not per name.
+        if (++listed % 1024 == 0 && expired()) {
+            result.stopped = true;
+            return result;
+        }
+        names.push_back(it->path().filename().string());
+    }
+
+    for (const Candidate& candidate : candidates(names, fileName)) {
+        if (expired()) {
+            result.stopped = true;
+            break;
+        }
+        // A bare digest in the file's own sidecar names the file, whatever the case of the sidecar's name.
+        const std::optional<std::string> sidecarOf =
+            candidate.ownSidecar ? ChecksumList::sidecarTarget(candidate.name) : std::nullopt;
+        ChecksumList::ReadOptions read;
+        read.stop = options.stop;
+        read.expired = [&] { return now() >= deadline; };
+        read.keep = [&](const ListEntry& entry) {
+            return (sidecarOf && entry.name == *sidecarOf) || (folder / entry.name).lexically_normal() == wanted;
+        };
+        ChecksumList::ReadResult list = ChecksumList::readList(folder / candidate.name, read);
+
+        ListOutcome outcome;
+        outcome.list = candidate.name;
+        outcome.ownSidecar = candidate.ownSidecar;
+        outcome.named = list.named;
+        outcome.longLines = list.longLines;
+        outcome.clearSigned = list.clearSigned;
+        using Status = ChecksumList::ReadResult::Status;
+        switch (list.status) {
+        case Status::Unreadable:
+            outcome.kind = ListOutcome::Kind::Unreadable;
+            outcome.reason = list.reason;
+            break;
+        case Status::NotAFile:
+            outcome.kind = ListOutcome::Kind::NotAFile;
+            break;
+        case Status::NameDisagrees:
+            outcome.kind = ListOutcome::Kind::NameDisagrees;
+            outcome.found = list.differs ? std::optional(list.differs->algorithm) : std::nullopt;
+            break;
+        case Status::Stopped:
+            outcome.kind = ListOutcome::Kind::Stopped;
+            result.stopped = true;
+            break;
+        case Status::Read:
+            outcome.kind = !list.entries.empty() ? ListOutcome::Kind::Entries
+                           : list.entryCount > 0 ? ListOutcome::Kind::NoLine
+                                                 : ListOutcome::Kind::NoEntries;
+            break;
+        }
+        if (list.status == Status::Read || list.status == Status::Stopped) {
+            outcome.entries = static_cast<int>(list.entries.size());
+            for (ListEntry& entry : list.entries)
+                result.sources.push_back({candidate.name, candidate.ownSidecar, std::move(entry)});
+        }
+        result.lists.push_back(std::move(outcome));
+        if (result.stopped)
+            break;
+    }
+    std::stable_sort(result.sources.begin(), result.sources.end(), comesBefore);
+    return result;
+}
+
+Choice choose(const std::vector<Source>& sources,
+              const std::function<std::optional<std::string>(Algorithm)>& computed) {
+    Choice choice;
+    if (sources.empty())
+        return choice;
+    const Algorithm algorithm = sources.front().entry.algorithm;
+    std::vector<std::size_t> same;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].entry.algorithm == algorithm)
+            same.push_back(i);
+    const std::string& first = sources[same.front()].entry.digest;
+    const bool agree =
+        std::all_of(same.begin(), same.end(), [&](std::size_t i) { return sources[i].entry.digest == first; });
+    choice.chosen = same.front();
+    if (agree)
+        return choice;
+    if (const std::optional<std::string> digest = computed ? computed(algorithm) : std::nullopt) {
+        const std::string wanted = lower(*digest);
+        for (std::size_t i : same) {
+            if (sources[i].entry.digest != wanted) {
+                choice.chosen = i;
+                break;
+            }
+        }
+    }
+    const std::string& chosen = sources[*choice.chosen].entry.digest;
+    for (std::size_t i : same)
+        if (sources[i].entry.digest != chosen)
+            choice.disagreeing.push_back(i);
+    return choice;
+}
+
+std::vector<std::size_t> disagreeingWith(const std::vector<Source>& sources, std::string_view digest,
+                                         Algorithm algorithm) {
+    const std::string wanted = lower(digest);
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].entry.algorithm == algorithm && sources[i].entry.digest != wanted)
+            out.push_back(i);
+    return out;
+}
+
+} // namespace ListSearch

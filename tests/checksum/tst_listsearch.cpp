@@ -1,0 +1,345 @@
+#include "checksum/CheckText.h"
+#include "checksum/ListSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray M1 = "d41d8cd98f00b204e9800998ecf8427e";
+const QByteArray M2 = "900150983cd24fb0d6963f7d28e17f72";
+const QByteArray S1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+const QByteArray S256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+const QByteArray S256b = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+using Files = QList<QPair<QByteArray, QByteArray>>;
+const QByteArray kFolder = "<folder>";
+
+std::filesystem::path local(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// A folder holding a.iso and files: nothing when one could not be made.
+std::unique_ptr<QTemporaryDir> folderWith(const Files& files) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        return nullptr;
+    QFile target(dir->filePath("a.iso"));
+    if (!target.open(QIODevice::WriteOnly))
+        return nullptr;
+    target.close();
+    for (const auto& [name, contents] : files) {
+        const QString path = dir->filePath(QFile::decodeName(name));
+        if (contents == kFolder) {
+            if (!QDir().mkdir(path))
+                return nullptr;
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return nullptr;
+    }
+    return dir;
+}
+
+// "list:line:algorithm:digest" for each source.
+QStringList describe(const std::vector<ListSearch::Source>& sources) {
+    QStringList out;
+    for (const auto& s : sources)
+        out << QString::fromStdString(s.list + ':' + std::to_string(s.entry.line) + ':' +
+                                      std::string(Algorithms::key(s.entry.algorithm)) + ':' + s.entry.digest);
+    return out;
+}
+
+QString source(const char* list, int line, const char* algorithm, const QByteArray& digest) {
+    return QString("%1:%2:%3:%4").arg(list).arg(line).arg(algorithm, QString::fromLatin1(digest));
+}
+
+const char* kindName(ListSearch::ListOutcome::Kind kind) {
+    using Kind = ListSearch::ListOutcome::Kind;
+    switch (kind) {
+    case Kind::Entries:
+        return "entries";
+    case Kind::NoLine:
+        return "no line";
+    case Kind::NoEntries:
+        return "no entries";
+    case Kind::Unreadable:
+        return "unreadable";
+    case Kind::NotAFile:
+        return "not a file";
+    case Kind::NameDisagrees:
+        return "name disagrees";
+    case Kind::Stopped:
+        return "stopped";
+    }
+    return "";
+}
+
+// "list=kind" for each list read.
+QStringList outcomes(const std::vector<ListSearch::ListOutcome>& lists) {
+    QStringList out;
+    for (const auto& l : lists)
+        out << QString::fromStdString(l.list) + '=' + kindName(l.kind);
+    return out;
+}
+
+ListSearch::Source entryIn(const char* list, int line, Algorithm algorithm, const QByteArray& digest,
+                           bool own = false) {
+    return {list, own, ListEntry{"a.iso", digest.toStdString(), algorithm, line}};
+}
+
+} // namespace
+
+// Which lists beside a file are read, and which of their entries fill the check field.
+class tst_listsearch final : public QObject {
+    Q_OBJECT
+private slots:
+    void candidates() {
+        const std::vector<std::string> names{"a.iso",           "zz.md5",         "MD5SUMS",
+                                             "md5sum.txt",      "SHA256SUMS",     "SHA256SUMS.gpg",
+                                             "sha256sum.txt",   "A.ISO.MD5",      "a.iso.sha512",
+                                             "a.iso.sha256sum", "b.iso",          "b.iso.md5",
+                                             "notes.txt",       "x-CHECKSUM",     "x-CHECKSUM.asc",
+                                             "MD5SUMS.sig",     "a.iso.md5.sign", "SHA1SUMS",
+                                             "checksums.txt",   ".md5",           "md5",
+                                             "a.iso.sha1.txt"};
+        QStringList got;
+        for (const auto& c : ListSearch::candidates(names, "a.iso"))
+            got << QString::fromStdString(c.name) + (c.ownSidecar ? " (own)" : "");
+        QCOMPARE(got, (QStringList{"A.ISO.MD5 (own)", "MD5SUMS", "SHA1SUMS", "SHA256SUMS", "a.iso.sha256sum (own)",
+                                   "a.iso.sha512 (own)", "checksums.txt", "md5sum.txt", "sha256sum.txt", "x-CHECKSUM",
+                                   "zz.md5"}));
+        // The file itself is never its own list; b.iso's sidecar is b.iso's, unless b.iso is the file.
+        QCOMPARE(ListSearch::candidates({"x.md5", "b.iso", "b.iso.md5"}, "x.md5").size(), std::size_t(0));
+        QCOMPARE(ListSearch::candidates({"b.iso", "b.iso.md5"}, "b.iso").front().ownSidecar, true);
+    }
+
+    void search_data() {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("lists");
+
+        const QByteArray other = M2 + "  other.iso\n";
+        QTest::newRow("digest alone in the own sidecar")
+            << Files{{"a.iso.md5", M1.toUpper() + "\r\n"}} << QStringList{source("a.iso.md5", 1, "md5", M1)}
+            << QStringList{"a.iso.md5=entries"};
+        QTest::newRow("own sidecar, then stronger, then by name")
+            << Files{{"MD5SUMS", M1 + "  a.iso\n"},
+                     {"CHECKSUM", "SHA256 (a.iso) = " + S256 + "\n"},
+                     {"SHA256SUMS", S256 + " *a.iso\n"},
+                     {"a.iso.md5", M1}}
+            << QStringList{source("a.iso.md5", 1, "md5", M1), source("CHECKSUM", 1, "sha256", S256),
+                           source("SHA256SUMS", 1, "sha256", S256), source("MD5SUMS", 1, "md5", M1)}
+            << QStringList{"CHECKSUM=entries", "MD5SUMS=entries", "SHA256SUMS=entries", "a.iso.md5=entries"};
+        QTest::newRow("every entry of every list")
+            << Files{{"MD5SUMS", M1 + "  a.iso\n" + M2 + "  ./a.iso\n"},
+                     {"b.md5", other},
+                     {"c.md5", other},
+                     {"d.md5", other},
+                     {"e.md5", other},
+                     {"zzzz.md5", M1 + "  a.iso\n"}}
+            << QStringList{source("MD5SUMS", 1, "md5", M1), source("MD5SUMS", 2, "md5", M2),
+                           source("zzzz.md5", 1, "md5", M1)}
+            << QStringList{"MD5SUMS=entries", "b.md5=no line", "c.md5=no line",
+                           "d.md5=no line",   "e.md5=no line", "zzzz.md5=entries"};
+        QTest::newRow("another file's sidecar is skipped without a word")
+            << Files{{"other.iso", ""}, {"other.iso.md5", M1 + "  a.iso\n"}} << QStringList{} << QStringList{};
+        QTest::newRow("signatures are never lists")
+            << Files{{"MD5SUMS.asc", M1 + "  a.iso\n"}, {"x-CHECKSUM.sig", M1 + "  a.iso\n"}, {"a.iso.md5.gpg", M1}}
+            << QStringList{} << QStringList{};
+        QTest::newRow("a list of a name's algorithm with other digests")
+            << Files{{"SHA256SUMS", M1 + "  a.iso\n"}, {"MD5SUMS", M1 + "  a.iso\n"}}
+            << QStringList{source("MD5SUMS", 1, "md5", M1)}
+            << QStringList{"MD5SUMS=entries", "SHA256SUMS=name disagrees"};
+        QTest::newRow("nothing usable, and why")
+            << Files{{"MD5SUMS", kFolder}, {"md5sum.txt", "# nothing here\n"}, {"SHA1SUMS", S1 + "  b.iso\n"}}
+            << QStringList{} << QStringList{"MD5SUMS=not a file", "SHA1SUMS=no line", "md5sum.txt=no entries"};
+        QTest::newRow("clear-signed, an entry appended after the signature")
+            << Files{{"x-CHECKSUM", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nSHA256 (a.iso) = " + S256 +
+                                        "\n-----BEGIN PGP SIGNATURE-----\nabc\n-----END PGP SIGNATURE-----\n"
+                                        "SHA256 (a.iso) = " +
+                                        S256b + "\n"}}
+            << QStringList{source("x-CHECKSUM", 4, "sha256", S256)} << QStringList{"x-CHECKSUM=entries"};
+    }
+    void search() {
+        QFETCH(Files, files);
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, lists);
+        const auto dir = folderWith(files);
+        QVERIFY(dir);
+        const ListSearch::Result result = ListSearch::search(local(dir->filePath("a.iso")));
+        QVERIFY(!result.stopped);
+        QCOMPARE(describe(result.sources), sources);
+        QCOMPARE(outcomes(result.lists), lists);
+    }
+
+    // A list is read whole however long; no list is too large.
+    void longList() {
+        QByteArray big;
+        for (int i = 0; big.size() < 2 * 1024 * 1024; ++i)
+            big += M2 + "  file" + QByteArray::number(i) + ".bin\n";
+        big += QByteArray(70 * 1024, 'x') + "\n" + M1 + "  a.iso\n";
+        const auto dir = folderWith({{"MD5SUMS", big}});
+        QVERIFY(dir);
+        const ListSearch::Result result = ListSearch::search(local(dir->filePath("a.iso")));
+        QCOMPARE(result.sources.size(), std::size_t(1));
+        QCOMPARE(result.sources.front().entry.line, big.count('\n'));
+        QCOMPARE(result.lists.front().longLines, 1);
+    }
+
+    // The search is bounded by time on a clock the caller gives: past it, what was read counts and the
+    // search says it stopped.
+    void timeBound() {
+        const auto dir = folderWith({{"MD5SUMS", M1 + "  a.iso\n"},
+                                     {"SHA1SUMS", S1 + "  a.iso\n"},
+                                     {"SHA256SUMS", S256 + "  a.iso\n"},
+                                     {"a.iso.md5", M1}});
+        QVERIFY(dir);
+        const auto target = local(dir->filePath("a.iso"));
+        using namespace std::chrono_literals;
+        ListSearch::Options options;
+
+        ListSearch::Clock::time_point now{};
+        options.now = [&now] { return now; };
+        QCOMPARE(ListSearch::search(target, options).sources.size(), std::size_t(4));
+
+        // A second passes at every look at the clock: the 5 s are spent before all four lists are read.
+        options.now = [&now] { return now += 1s; };
+        const ListSearch::Result partial = ListSearch::search(target, options);
+        QVERIFY(partial.stopped);
+        QVERIFY(partial.lists.size() < 4);
+
+        // Already past the bound at the first look after the start.
+        int looks = 0;
+        options.now = [&looks] { return ListSearch::Clock::time_point{} + (looks++ ? 6s : 0s); };
+        const ListSearch::Result late = ListSearch::search(target, options);
+        QVERIFY(late.stopped);
+        QVERIFY(late.sources.empty());
+
+        std::stop_source stop;
+        stop.request_stop();
+        options = {};
+        options.stop = stop.get_token();
+        QVERIFY(ListSearch::search(target, options).stopped);
+    }
+
+    // Which entry fills the field, and which disagree with it.
+    void choose_data() {
+        QTest::addColumn<QList<int>>("rows"); // indices into the sources below, in comesBefore order
+        QTest::addColumn<QByteArray>("computed");
+        QTest::addColumn<int>("chosen"); // -1: none
+        QTest::addColumn<QList<int>>("disagreeing");
+        QTest::newRow("none") << QList<int>{} << M1 << -1 << QList<int>{};
+        QTest::newRow("one") << QList<int>{0} << M1 << 0 << QList<int>{};
+        QTest::newRow("agree") << QList<int>{0, 1} << M2 << 0 << QList<int>{};
+        QTest::newRow("second line wrong: the wrong one fills the field")
+            << QList<int>{0, 2} << M1 << 1 << QList<int>{0};
+        QTest::newRow("a wrong list before a right one") << QList<int>{5, 0} << M1 << 0 << QList<int>{1};
+        QTest::newRow("digest not known yet: the first") << QList<int>{0, 2} << QByteArray() << 0 << QList<int>{1};
+        QTest::newRow("both wrong, differently") << QList<int>{0, 2} << S1 << 0 << QList<int>{1};
+        QTest::newRow("right own sidecar, wrong list") << QList<int>{3, 2} << M1 << 1 << QList<int>{0};
+        QTest::newRow("another algorithm never disagrees") << QList<int>{4, 2} << M1 << 0 << QList<int>{};
+    }
+    void choose() {
+        QFETCH(QList<int>, rows);
+        QFETCH(QByteArray, computed);
+        QFETCH(int, chosen);
+        QFETCH(QList<int>, disagreeing);
+        const std::vector<ListSearch::Source> all{
+            entryIn("MD5SUMS", 1, Algorithm::Md5, M1),         entryIn("MD5SUMS", 1, Algorithm::Md5, M1),
+            entryIn("MD5SUMS", 2, Algorithm::Md5, M2),         entryIn("a.iso.md5", 1, Algorithm::Md5, M1, true),
+            entryIn("SHA256SUMS", 1, Algorithm::Sha256, S256), entryIn("CHECKSUM", 1, Algorithm::Md5, M2)};
+        std::vector<ListSearch::Source> sources;
+        for (int row : rows)
+            sources.push_back(all[static_cast<std::size_t>(row)]);
+        QVERIFY(std::is_sorted(sources.begin(), sources.end(), ListSearch::comesBefore));
+        const auto choice = ListSearch::choose(sources, [&](Algorithm algorithm) -> std::optional<std::string> {
+            if (computed.isEmpty() || algorithm != Algorithm::Md5)
+                return std::nullopt;
+            return computed.toUpper().toStdString();
+        });
+        QCOMPARE(choice.chosen ? int(*choice.chosen) : -1, chosen);
+        QList<int> got;
+        for (std::size_t i : choice.disagreeing)
+            got << int(i);
+        QCOMPARE(got, disagreeing);
+
+        // A digest the user gave sets the colour; the entries that differ from it are named.
+        if (!sources.empty()) {
+            const auto differing = ListSearch::disagreeingWith(sources, M1.toUpper().toStdString(), Algorithm::Md5);
+            for (std::size_t i = 0; i < sources.size(); ++i)
+                QCOMPARE(std::find(differing.begin(), differing.end(), i) != differing.end(),
+                         sources[i].entry.algorithm == Algorithm::Md5 && sources[i].entry.digest != M1.toStdString());
+        }
+    }
+
+    // The check field's text as people paste it.
+    void checkText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("digest"); // Digest: the hex; OtherFile: the name; Text: the text
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<int>("line");
+        QTest::newRow("empty") << QByteArray(" \t\r\n") << "empty" << QByteArray() << "" << 0;
+        QTest::newRow("digest") << M1 << "digest" << M1 << "md5" << 0;
+        QTest::newRow("line break after") << M1 + "\n"
+                                          << "digest" << M1 << "md5" << 0;
+        QTest::newRow("blanks, tabs, crlf around") << " \t" + M1.toUpper() + " \r\n"
+                                                   << "digest" << M1 << "md5" << 0;
+        QTest::newRow("hex in groups") << QByteArray("D4 1D 8C D9 8F 00 B2 04  E9 80 09 98 EC F8 42 7E") << "digest"
+                                       << M1 << "md5" << 0;
+        QTest::newRow("wrapped over two lines")
+            << S256.left(32) + "\n" + S256.mid(32) << "digest" << S256 << "sha256" << 0;
+        QTest::newRow("gnu line for the file") << M1 + "  a.iso\n"
+                                               << "digest" << M1 << "md5" << 1;
+        QTest::newRow("gnu line, a path, capitals") << M1.toUpper() + " */HOME/ME/A.ISO"
+                                                    << "digest" << M1 << "md5" << 1;
+        QTest::newRow("bsd line") << "SHA256 (a.iso) = " + S256 << "digest" << S256 << "sha256" << 1;
+        QTest::newRow("a whole list") << "# release\n" + M2 + "  b.iso\n" + M1 + "  a.iso\n" + M2 + "  c.iso\n"
+                                      << "digest" << M1 << "md5" << 3;
+        QTest::newRow("line for another file") << M1 + "  b.iso"
+                                               << "other" << QByteArray("b.iso") << "" << 1;
+        QTest::newRow("list without the file") << M1 + "  b.iso\n" + M2 + "  c.iso"
+                                               << "other" << QByteArray("b.iso") << "" << 1;
+        QTest::newRow("a name that is hex") << M1 + "  abcd"
+                                            << "other" << QByteArray("abcd") << "" << 1;
+        QTest::newRow("hex of no algorithm's length") << " " + M1.left(31) + "\n"
+                                                      << "text" << M1.left(31) << "" << 0;
+        QTest::newRow("words") << QByteArray("not a digest\n") << "text" << QByteArray("not a digest") << "" << 0;
+    }
+    void checkText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, digest);
+        QFETCH(QString, algorithm);
+        QFETCH(int, line);
+        const CheckText::Reading reading = CheckText::read(text.toStdString(), "a.iso");
+        using Kind = CheckText::Reading::Kind;
+        const QString kinds[] = {"empty", "digest", "other", "text"};
+        QCOMPARE(kinds[int(reading.kind)], kind);
+        QCOMPARE(QByteArray::fromStdString(reading.kind == Kind::OtherFile ? reading.otherName : reading.digest),
+                 digest);
+        QCOMPARE(reading.algorithm ? QString::fromStdString(std::string(Algorithms::key(*reading.algorithm)))
+                                   : QString(),
+                 algorithm);
+        QCOMPARE(reading.line, line);
+    }
+
+    // The caller decides what "the same name" means (the window compares names as people read them).
+    void checkTextNameRule() {
+        const std::string line = (M1 + "  \xC3\x89T\xC3\x89.ISO").toStdString();
+        QCOMPARE(CheckText::read(line, "\xC3\xA9t\xC3\xA9.iso").kind, CheckText::Reading::Kind::OtherFile);
+        const auto sameName = [](std::string_view a, std::string_view b) {
+            return QString::fromUtf8(a.data(), qsizetype(a.size()))
+                       .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+        };
+        QCOMPARE(CheckText::read(line, "\xC3\xA9t\xC3\xA9.iso", sameName).kind, CheckText::Reading::Kind::Digest);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_listsearch)
+#include "tst_listsearch.moc"
