@@ -19,6 +19,13 @@ public:
     virtual std::uint64_t sizeEstimate() const = 0;
     // Whether the file's size or modification time now differs from when it was opened.
     virtual bool changedSinceOpen() = 0;
+
+    // Whether reading the file's first bytes would wait for the device (they are not in the page cache).
+    // False when the system cannot tell. Call it before the first read.
+    virtual bool startWouldWait() { return false; }
+    // Whether the device holding the file says it rotates (a disk with heads; virtual disks often say so
+    // too). False when the system cannot tell.
+    virtual bool onRotatingDevice() { return false; }
 };
 
 // Opens a regular file for reading without ever blocking (a FIFO's open would wait for a writer),

@@ -3,9 +3,13 @@
 #include "checksum/Md5Error.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +52,27 @@ public:
             throw errnoError(errno);
         return now.st_size != m_atOpen.st_size || now.st_mtim.tv_sec != m_atOpen.st_mtim.tv_sec ||
                now.st_mtim.tv_nsec != m_atOpen.st_mtim.tv_nsec;
+    }
+
+    bool startWouldWait() override {
+        // RWF_NOWAIT: served from the page cache or not at all. Any answer but EAGAIN says nothing.
+        std::uint8_t probe[4096];
+        iovec vector{probe, sizeof probe};
+        return ::preadv2(m_fd, &vector, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
+    }
+
+    bool onRotatingDevice() override {
+        // The block device's own folder holds queue/; a partition's is the folder of its disk's.
+        const std::string device =
+            "/sys/dev/block/" + std::to_string(major(m_atOpen.st_dev)) + ':' + std::to_string(minor(m_atOpen.st_dev));
+        for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
+            if (FILE* file = std::fopen((device + queue).c_str(), "re")) {
+                const int first = std::fgetc(file);
+                std::fclose(file);
+                return first == '1';
+            }
+        }
+        return false;
     }
 
 private:
