@@ -112,7 +112,8 @@ ListChecker::ListChecker(std::filesystem::path folder, std::vector<ListEntry> en
     s.results.resize(s.entries.size());
 
     int workers = s.options.workers > 0 ? s.options.workers : int(std::thread::hardware_concurrency());
-    workers = int(std::min<std::size_t>(std::size_t(std::max(workers, 1)), s.entries.size()));
+    // A list shorter than the pool still gets every thread: the ones with no file read ahead for the others.
+    workers = s.entries.empty() ? 0 : std::max(workers, 1);
     s.slots.resize(std::size_t(workers));
     try {
         for (int i = 0; i < workers; ++i)
