@@ -1,9 +1,9 @@
 #include "app/FormSupport.h"
 
 #include "app/Fonts.h"
-#include "app/LinkLabel.h"
+#include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
-#include "platform/OleColor.h"
+#include "forms/OleColor.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFrame.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/ChecksumLookup.h"
-#include "app/DigestColours.h"
 #include "app/DigestRunner.h"
-#include "app/DropRules.h"
-#include "app/HoverRules.h"
 #include "app/Version.h"
-#include "platform/OleColor.h"
+#include "app/rules/DigestColours.h"
+#include "app/rules/DropRules.h"
+#include "app/rules/HoverRules.h"
+#include "forms/OleColor.h"
 #include "platform/Services.h"
 
 #include <QByteArray>

@@ -2,12 +2,12 @@
 
 #include "app/Fonts.h"
 #include "app/FormSupport.h"
-#include "app/LinkAddresses.h"
-#include "app/LinkLabel.h"
 #include "app/Settings.h"
+#include "app/rules/LinkAddresses.h"
+#include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
-#include "platform/PropertyBag.h"
-#include "platform/ProportionalResizer.h"
+#include "forms/PropertyBag.h"
+#include "forms/ProportionalResizer.h"
 #include "platform/SystemInfo.h"
 
 #include "controls/vistabutton/VistaButton.h"

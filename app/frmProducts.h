@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HoverRules.h"
+#include "app/rules/HoverRules.h"
 #include "platform/Services.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OleColor.h"
+#include "forms/OleColor.h"
 
 #include <QString>
 #include <memory>
@@ -40,18 +40,8 @@ private:
     mutable std::unique_ptr<CompositorWatch> m_compositor; // made on first use, when the application exists
 };
 
-// Fixed answers for tests.
-class FixedSystemInfo final : public SystemInfo {
-public:
-    OleColor sysColor(int index) const override;
-    int displayDepth() const override { return depth; }
-    QString themeName() const override { return theme; }
-    // With a watch, translucency also needs its compositing manager running.
-    bool translucentWindowsAvailable() const override;
-    CompositorWatch* compositorWatch() const override { return watch; }
-
-    int depth = 24;
-    QString theme;
-    bool translucent = true;
-    CompositorWatch* watch = nullptr;
-};
+// Resolves a system colour through the given system; plain colours pass unchanged.
+OleColor resolveColor(OleColor c, const SystemInfo& system);
+inline QColor toQColor(OleColor c, const SystemInfo& system) {
+    return toQColor(resolveColor(c, system));
+}

@@ -1,6 +1,6 @@
 #include "controls/shadow/HookRecord.h"
 
-#include "platform/WindowMessageFilter.h"
+#include "forms/WindowMessageFilter.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowMessages.h"
+#include "forms/WindowMessages.h"
 
 #include <QBasicTimer>
 #include <QObject>

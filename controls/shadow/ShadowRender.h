@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OleColor.h"
-#include "platform/WindowMessages.h"
+#include "forms/OleColor.h"
+#include "forms/WindowMessages.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "controls/shadow/WindowHook.h"
 
-#include "platform/WindowMessageFilter.h"
+#include "forms/WindowMessageFilter.h"
 
 #include <QThread>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "controls/shadow/ShadowRender.h"
 #include "controls/shadow/ShadowStrip.h"
+#include "forms/WindowMessageFilter.h"
 #include "platform/CompositorWatch.h"
 #include "platform/SystemInfo.h"
-#include "platform/WindowMessageFilter.h"
 
 #include <QWidget>
 #include <algorithm>

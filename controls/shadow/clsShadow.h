@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/shadow/WindowHook.h"
-#include "platform/OleColor.h"
-#include "platform/WindowMessages.h"
+#include "forms/OleColor.h"
+#include "forms/WindowMessages.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "controls/socialshare/SocialShare.h"
 
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 #include "platform/UrlOpener.h"
 
 #include "resources/include/FerrowPictures.h"

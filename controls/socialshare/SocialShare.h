@@ -2,7 +2,7 @@
 
 #include "controls/socialshare/ShareAddress.h"
 #include "controls/socialshare/ShareSettings.h"
-#include "platform/OleColor.h"
+#include "forms/OleColor.h"
 
 #include <QWidget>
 

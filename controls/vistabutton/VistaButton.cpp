@@ -1,6 +1,6 @@
 #include "controls/vistabutton/VistaButton.h"
 
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 #include "platform/SystemInfo.h"
 
 #include <QAccessible>

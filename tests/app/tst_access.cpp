@@ -1,13 +1,11 @@
 // The main window for people who read it closely, scale it or use it through assistive tools:
 // text contrast, text that follows the window's size, and the accessible tree.
-#include "TestRegistry.h"
-#include "app/Contrast.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
-#include "app/LinkLabel.h"
-#include "app/PictureBox.h"
-#include "app/TextBox.h"
 #include "app/frmMain.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/PictureBox.h"
+#include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
@@ -16,6 +14,8 @@
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "tests/support/Contrast.h"
+#include "tests/support/FormFixture.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -28,21 +28,6 @@
 #include <memory>
 
 namespace {
-
-class QuietErrors final : public ErrorReporter {
-public:
-    void showError(QWidget*, int, const QString&, const QString&) override {}
-};
-
-class NoBrowser final : public UrlOpener {
-public:
-    bool openUrl(const QString&) override { return false; }
-};
-
-class NoDialog final : public OpenFileDialog {
-public:
-    QString showOpen(QWidget*, const QString&, const QString&) override { return QString(); }
-};
 
 // The background colour under a transparent control that reads worst against its text.
 QColor worstBackground(const PictureBox* picture, const QWidget* control, const QColor& text) {
@@ -95,12 +80,7 @@ private:
         return w;
     }
 
-    FixedSystemInfo m_system;
-    OpenSslHashService m_hash;
-    QuietErrors m_errors;
-    NoBrowser m_opener;
-    NoDialog m_dialog;
-    QtClipboardReader m_clipboard;
+    FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
 };
 
@@ -117,14 +97,8 @@ void tst_access::cleanup() {
 
 frmMain* tst_access::form() {
     if (!m_form) {
-        const Services services{.urlOpener = m_opener,
-                                .fileDialog = m_dialog,
-                                .system = m_system,
-                                .clipboard = m_clipboard,
-                                .yield = [] {},
-                                .yieldNow = [] { QCoreApplication::processEvents(); }};
-        m_form = std::make_unique<frmMain>(
-            services, m_hash, m_errors, [] {}, QByteArray());
+        m_fx.yieldNow = [] { QCoreApplication::processEvents(); };
+        m_form = m_fx.makeForm();
         m_form->Form_Load();
     }
     return m_form.get();
@@ -349,5 +323,5 @@ void tst_access::buttonsPressThroughTheAccessibleInterface() {
     QGuiApplication::clipboard()->clear();
 }
 
-FERROW_REGISTER_TEST(tst_access)
+QTEST_MAIN(tst_access)
 #include "tst_access.moc"

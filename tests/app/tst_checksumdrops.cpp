@@ -1,16 +1,16 @@
-#include "TestRegistry.h"
 #include "app/ChecksumLookup.h"
-#include "app/DropHint.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
-#include "app/TextBox.h"
 #include "app/frmMain.h"
+#include "app/widgets/DropHint.h"
+#include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
 #include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "tests/support/FormFixture.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -25,22 +25,6 @@
 #include <memory>
 
 namespace {
-
-class NoFileDialog final : public OpenFileDialog {
-public:
-    QString showOpen(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-class NoUrlOpener final : public UrlOpener {
-public:
-    bool openUrl(const QString&) override { return false; }
-};
-
-class CountingErrorReporter final : public ErrorReporter {
-public:
-    void showError(QWidget*, int, const QString&, const QString&) override { ++shown; }
-    int shown = 0;
-};
 
 QString md5Of(const QByteArray& data) {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
@@ -87,7 +71,7 @@ private slots:
     void dropSupersedesRunningDigest();
 
 private:
-    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString());
+    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString()) { return m_fx.makeForm(commandLine); }
     TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }
     ChecksumLookup* lookup(const char* name) const { return m_form->findChild<ChecksumLookup*>(QLatin1String(name)); }
     // Waits until the lookup has answered (or was never asked).
@@ -101,14 +85,7 @@ private:
     QString m_fileA, m_copyA, m_fileB, m_bigFile, m_folder, m_folder2;
     QByteArray m_dataA, m_dataB;
 
-    FixedSystemInfo m_system;
-    QtClipboardReader m_clipboard;
-    NoUrlOpener m_opener;
-    NoFileDialog m_dialog;
-    CountingErrorReporter m_errors;
-    OpenSslHashService m_hash;
-    std::function<void(int)> m_onYield;
-    int m_yields = 0;
+    FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
 };
 
@@ -130,30 +107,13 @@ void tst_checksumdrops::initTestCase() {
 }
 
 void tst_checksumdrops::init() {
-    m_errors.shown = 0;
-    m_onYield = nullptr;
-    m_yields = 0;
-    QGuiApplication::clipboard()->clear();
+    m_fx.reset();
+    // The window's yield-now lets nothing run here: a drop's digest is driven by the counted yields.
+    m_fx.yieldNow = [] {};
 }
 
 void tst_checksumdrops::cleanup() {
     m_form.reset();
-}
-
-std::unique_ptr<frmMain> tst_checksumdrops::makeForm(const QString& commandLine) {
-    const auto yield = [this] {
-        ++m_yields;
-        if (m_onYield)
-            m_onYield(m_yields);
-    };
-    const Services services{.urlOpener = m_opener,
-                            .fileDialog = m_dialog,
-                            .system = m_system,
-                            .clipboard = m_clipboard,
-                            .yield = yield,
-                            .yieldNow = [] {}};
-    return std::make_unique<frmMain>(
-        services, m_hash, m_errors, [] {}, QFile::encodeName(commandLine));
 }
 
 DragOutcome tst_checksumdrops::drag(QMimeData* data, QPoint at, Qt::DropActions actions) {
@@ -344,7 +304,7 @@ void tst_checksumdrops::drops() {
     QCOMPARE(box("txtMD5File")->text(), first);
     QCOMPARE(box("txtComparePath")->text(), second);
     QCOMPARE(box("txtClipboard")->text(), check);
-    QCOMPARE(m_errors.shown, errors);
+    QCOMPARE(int(m_fx.errors.shown.size()), errors);
     const QHash<QString, QString> digests{
         {m_fileA, md5Of(m_dataA)}, {m_copyA, md5Of(m_dataA)}, {m_fileB, md5Of(m_dataB)}};
     QCOMPARE(box("txtVerify")->text(), digests.value(first));
@@ -408,7 +368,7 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
     data->setUrls({QUrl::fromLocalFile(m_fileA)});
     const std::unique_ptr<QMimeData> owner(data);
     bool dropped = false;
-    m_onYield = [&](int yields) {
+    m_fx.onYield = [&](int yields) {
         if (yields == 10 && !dropped) {
             dropped = true;
             QVERIFY(drag(data, QPoint(300, 200)).dropped);
@@ -418,8 +378,8 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
     QVERIFY(dropped);
     QCOMPARE(box("txtMD5File")->text(), m_fileA);
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
-    QCOMPARE(m_errors.shown, 0);
+    QCOMPARE(int(m_fx.errors.shown.size()), 0);
 }
 
-FERROW_REGISTER_TEST(tst_checksumdrops)
+QTEST_MAIN(tst_checksumdrops)
 #include "tst_checksumdrops.moc"

@@ -1,4 +1,3 @@
-#include "TestRegistry.h"
 #include "app/DigestRunner.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/basMD5.h"
@@ -129,5 +128,5 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
     QCOMPARE(texts.last(), QString());
 }
 
-FERROW_REGISTER_TEST(tst_digestrunner)
+QTEST_GUILESS_MAIN(tst_digestrunner)
 #include "tst_digestrunner.moc"

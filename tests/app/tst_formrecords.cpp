@@ -1,5 +1,4 @@
-#include "TestRegistry.h"
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -38,5 +37,5 @@ void tst_formrecords::everyShippedRecordParses() {
     QCOMPARE(bag.ReadProperty("font").typeId(), QMetaType::QFont);
 }
 
-FERROW_REGISTER_TEST(tst_formrecords)
+QTEST_MAIN(tst_formrecords)
 #include "tst_formrecords.moc"

@@ -1,11 +1,10 @@
-#include "TestRegistry.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
-#include "app/LinkAddresses.h"
-#include "app/LinkLabel.h"
 #include "app/Settings.h"
-#include "app/TextBox.h"
 #include "app/frmMain.h"
+#include "app/rules/LinkAddresses.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
 #include "controls/shadow/clsShadow.h"
 #include "controls/vistabutton/VistaButton.h"
@@ -15,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "tests/support/FormFixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -34,47 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-class ScriptedFileDialog final : public OpenFileDialog {
-public:
-    QString showOpen(QWidget*, const QString& title, const QString& filter) override {
-        titles << title;
-        filters << filter;
-        if (onShow)
-            onShow();
-        return answers.isEmpty() ? QString() : answers.dequeue();
-    }
-    QQueue<QString> answers;
-    QStringList titles;
-    QStringList filters;
-    std::function<void()> onShow;
-};
-
-class RecordingUrlOpener final : public UrlOpener {
-public:
-    bool openUrl(const QString& address) override {
-        opened << address;
-        if (throws)
-            throw std::runtime_error("no browser");
-        return !fails;
-    }
-    QStringList opened;
-    bool fails = false;
-    bool throws = false;
-};
-
-class RecordingErrorReporter final : public ErrorReporter {
-public:
-    struct Shown {
-        int number;
-        QString source;
-        QString description;
-    };
-    void showError(QWidget*, int number, const QString& source, const QString& description) override {
-        shown.append({number, source, description});
-    }
-    QList<Shown> shown;
-};
 
 QString md5Of(const QByteArray& data) {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
@@ -126,10 +85,8 @@ private slots:
     void linkClicks();
 
 private:
-    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString()) {
-        return makeForm(QFile::encodeName(commandLine));
-    }
-    std::unique_ptr<frmMain> makeForm(const QByteArray& commandLine);
+    std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString()) { return m_fx.makeForm(commandLine); }
+    std::unique_ptr<frmMain> makeForm(const QByteArray& commandLine) { return m_fx.makeForm(commandLine); }
     template <typename T = QWidget> T* child(const char* name) const {
         T* w = m_form->findChild<T*>(QLatin1String(name));
         if (!w)
@@ -144,15 +101,7 @@ private:
     QString m_fileA, m_fileB, m_bigFile, m_bigCopy, m_bigOther, m_mebibyteFile;
     QByteArray m_dataA, m_dataB;
 
-    FixedSystemInfo m_system;
-    QtClipboardReader m_clipboard; // the offscreen platform's clipboard lives in the process
-    RecordingUrlOpener m_opener;
-    ScriptedFileDialog m_dialog;
-    RecordingErrorReporter m_errors;
-    OpenSslHashService m_hash;
-    int m_yields = 0;
-    std::function<void(int)> m_onYield; // called with the yield count, to drive events mid-digest
-    int m_productsShown = 0;
+    FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
 };
 
@@ -179,33 +128,11 @@ QString tst_frmmain::writeFile(const QString& name, const QByteArray& data) {
 }
 
 void tst_frmmain::init() {
-    m_dialog = ScriptedFileDialog();
-    m_opener = RecordingUrlOpener();
-    m_errors.shown.clear();
-    m_yields = 0;
-    m_onYield = nullptr;
-    m_productsShown = 0;
-    QGuiApplication::clipboard()->clear();
+    m_fx.reset();
 }
 
 void tst_frmmain::cleanup() {
     m_form.reset();
-}
-
-std::unique_ptr<frmMain> tst_frmmain::makeForm(const QByteArray& commandLine) {
-    const auto yield = [this] {
-        ++m_yields;
-        if (m_onYield)
-            m_onYield(m_yields);
-    };
-    const Services services{.urlOpener = m_opener,
-                            .fileDialog = m_dialog,
-                            .system = m_system,
-                            .clipboard = m_clipboard,
-                            .yield = yield,
-                            .yieldNow = yield};
-    return std::make_unique<frmMain>(
-        services, m_hash, m_errors, [this] { ++m_productsShown; }, commandLine);
 }
 
 // ---- layout and look ----
@@ -412,7 +339,7 @@ void tst_frmmain::startup() {
     QVERIFY(!box("txtComparePath")->isEnabled());
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     QCOMPARE(m_form->busyCount(), 0);
-    QVERIFY(m_errors.shown.isEmpty()); // a failing start-up digest is not reported
+    QVERIFY(m_fx.errors.shown.isEmpty()); // a failing start-up digest is not reported
 }
 
 void tst_frmmain::startupIsNotSplit() {
@@ -450,18 +377,18 @@ void tst_frmmain::pathsAreBytes() {
     // From the dialog (or a drop) the decoded name can only name the lookalike: refused with a message,
     // never the other file's digest.
     for (const char* command : {"cmdBrowse", "cmdCompare"}) {
-        m_errors.shown.clear();
-        m_dialog.answers << QFile::decodeName(real);
+        m_fx.errors.shown.clear();
+        m_fx.dialog.answers << QFile::decodeName(real);
         click(command);
-        QCOMPARE(m_errors.shown.size(), 1);
-        QVERIFY(m_errors.shown.first().description.contains(QLatin1String("cannot be opened")));
+        QCOMPARE(m_fx.errors.shown.size(), 1);
+        QVERIFY(m_fx.errors.shown.first().description.contains(QLatin1String("cannot be opened")));
         QCOMPARE(box(command == QLatin1String("cmdBrowse") ? "txtVerify" : "txtCompareFile")->text(), QString());
     }
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor); // a refused file is a failed side
     // While both are there, the text cannot tell which one was chosen; once the real file is gone, the
     // lookalike's own name is an ordinary path.
     QVERIFY(::unlink(real.constData()) == 0);
-    m_dialog.answers << QFile::decodeName(lookalike);
+    m_fx.dialog.answers << QFile::decodeName(lookalike);
     click("cmdBrowse");
     QCOMPARE(box("txtVerify")->text(), md5Of("the lookalike"));
 }
@@ -473,13 +400,13 @@ void tst_frmmain::browse() {
     m_form = makeForm();
     m_form->Form_Load();
     child<QCheckBox>("chkUppercase")->setChecked(true);
-    m_dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_fileA;
     // The busy indicator is up while the digest runs.
     bool busySeen = false;
-    m_onYield = [&](int) { busySeen = busySeen || child<BusyIndicator>("AniGif2")->isVisible(); };
+    m_fx.onYield = [&](int) { busySeen = busySeen || child<BusyIndicator>("AniGif2")->isVisible(); };
     click("cmdBrowse");
-    QCOMPARE(m_dialog.titles, QStringList{QStringLiteral("Open File")});
-    QCOMPARE(m_dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
+    QCOMPARE(m_fx.dialog.titles, QStringList{QStringLiteral("Open File")});
+    QCOMPARE(m_fx.dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
     QCOMPARE(box("txtMD5File")->text(), m_fileA);
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA).toUpper());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
@@ -489,7 +416,7 @@ void tst_frmmain::browse() {
 
     // Lower case when unchecked; the second file's fields are left alone.
     child<QCheckBox>("chkUppercase")->setChecked(false);
-    m_dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_fileB;
     click("cmdBrowse");
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataB));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
@@ -500,13 +427,13 @@ void tst_frmmain::browseCancelled() {
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
-    const int yields = m_yields;
+    const int yields = m_fx.yields;
     click("cmdBrowse"); // the dialog answers nothing
     QCOMPARE(box("txtVerify")->text(), QString());
     QCOMPARE(box("txtMD5File")->text(), m_fileA);
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor); // no green beside the emptied digest
-    QVERIFY(m_yields - yields <= 1);                                   // nothing digested
+    QVERIFY(m_fx.yields - yields <= 1);                                // nothing digested
 }
 
 void tst_frmmain::compare_data() {
@@ -527,10 +454,10 @@ void tst_frmmain::compare() {
     m_form->Form_Load();
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     const QString second = sameFile ? m_fileA : m_fileB;
-    m_dialog.answers << second;
+    m_fx.dialog.answers << second;
     click("cmdCompare");
-    QCOMPARE(m_dialog.titles, QStringList{QStringLiteral("Open File to verify")});
-    QCOMPARE(m_dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
+    QCOMPARE(m_fx.dialog.titles, QStringList{QStringLiteral("Open File to verify")});
+    QCOMPARE(m_fx.dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
     QCOMPARE(box("txtComparePath")->text(), second);
     QCOMPARE(box("txtCompareFile")->text(), md5Of(sameFile ? m_dataA : m_dataB));
     QCOMPARE(box("txtCompareFile")->BackColor(), color);
@@ -541,15 +468,15 @@ void tst_frmmain::compare() {
 void tst_frmmain::compareCancelled() {
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
-    m_dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_fileB;
     click("cmdCompare");
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor);
-    const int yields = m_yields;
+    const int yields = m_fx.yields;
     click("cmdCompare"); // cancelled
     QCOMPARE(box("txtComparePath")->text(), QString());
     QCOMPARE(box("txtCompareFile")->text(), QString());
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor); // emptied without a failure
-    QVERIFY(m_yields - yields <= 3);                                     // only the command's own yields
+    QVERIFY(m_fx.yields - yields <= 3);                                  // only the command's own yields
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
@@ -561,7 +488,7 @@ void tst_frmmain::typingInCheckField() {
     QTest::keyClicks(check, QStringLiteral("abc"));
     QCOMPARE(check->BackColor(), frmMain::neutralColor);
 
-    m_dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_fileA;
     click("cmdBrowse");
     QCOMPARE(check->BackColor(), frmMain::mismatchColor);
     check->clear();
@@ -595,7 +522,7 @@ void tst_frmmain::caseSwitchKeepsColours() {
     QGuiApplication::clipboard()->setText(QStringLiteral("My Text ") + md5Of(m_dataA));
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
-    m_dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_fileA;
     click("cmdCompare");
     box("txtClipboard")->setText(md5Of(m_dataA));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
@@ -622,7 +549,7 @@ void tst_frmmain::clearAndCopyEmpty() {
     QGuiApplication::clipboard()->setText(md5Of(m_dataA));
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
-    m_dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_fileB;
     click("cmdCompare");
     child<QCheckBox>("chkUppercase")->setChecked(true);
     click("cmdClear");
@@ -642,7 +569,7 @@ void tst_frmmain::copyButtons() {
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
     child<QCheckBox>("chkUppercase")->setChecked(true);
-    m_dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_fileB;
     click("cmdCompare");
     click("cbCopy(1)");
     QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_dataA).toUpper()); // as shown
@@ -671,14 +598,14 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     m_form = makeForm(browse ? QString() : m_fileA);
     m_form->Form_Load();
     if (!browse) {
-        m_dialog.answers << m_fileB;
+        m_fx.dialog.answers << m_fileB;
         click("cmdCompare"); // gives the second digest a colour
     }
-    m_dialog.answers << path;
+    m_fx.dialog.answers << path;
     click(browse ? "cmdBrowse" : "cmdCompare");
 
-    QCOMPARE(m_errors.shown.size(), 1);
-    const auto& e = m_errors.shown.first();
+    QCOMPARE(m_fx.errors.shown.size(), 1);
+    const auto& e = m_fx.errors.shown.first();
     QVERIFY(e.number != 0);
     QCOMPARE(e.source, QStringLiteral("basMD5 - GetFileMD5HashCode"));
     QVERIFY(!e.description.isEmpty());
@@ -696,11 +623,11 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     // The side whose digest failed counts as a mismatch.
     QCOMPARE(box(browse ? "txtClipboard" : "txtCompareFile")->BackColor(), frmMain::mismatchColor);
     // The program goes on: the next command works.
-    m_dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_fileA;
     click("cmdBrowse");
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    QCOMPARE(m_errors.shown.size(), 1);
+    QCOMPARE(m_fx.errors.shown.size(), 1);
 }
 
 void tst_frmmain::errorBox() {
@@ -818,7 +745,7 @@ void tst_frmmain::midDigest() {
     bool innerEndedBusy = false;
     QString progressWhile;
     OleColor compareWhile = 0, checkWhile = 0;
-    m_onYield = [&](int n) {
+    m_fx.onYield = [&](int n) {
         if (!armed || m_form->busyCount() == 0 || ++busyYields != triggerAt)
             return;
         armed = false;
@@ -834,10 +761,10 @@ void tst_frmmain::midDigest() {
         } else if (interruption == QLatin1String("browse cancelled")) {
             click("cmdBrowse");
         } else if (interruption == QLatin1String("browse fox")) {
-            m_dialog.answers << m_fileA;
+            m_fx.dialog.answers << m_fileA;
             click("cmdBrowse");
         } else if (interruption.startsWith(QLatin1String("compare "))) {
-            m_dialog.answers << paths.value(interruption.mid(8));
+            m_fx.dialog.answers << paths.value(interruption.mid(8));
             click("cmdCompare");
             innerEndedBusy = m_form->busyCount() > 0;
         } else if (interruption == QLatin1String("case switch")) {
@@ -856,11 +783,11 @@ void tst_frmmain::midDigest() {
     } else {
         m_form = makeForm(m_bigCopy);
         m_form->Form_Load();
-        m_dialog.answers << m_bigCopy;
+        m_fx.dialog.answers << m_bigCopy;
         click("cmdCompare");
         QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
         QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
-        m_dialog.answers << path;
+        m_fx.dialog.answers << path;
         armed = true;
         click(start == QLatin1String("browse") ? "cmdBrowse" : "cmdCompare");
     }
@@ -876,7 +803,7 @@ void tst_frmmain::midDigest() {
         QCOMPARE(progressWhile.startsWith(QStringLiteral("Reading\u2026")), triggerAt > 1);
     }
     if (interruption == QLatin1String("close") || interruption == QLatin1String("clear"))
-        QVERIFY(m_yields - yieldsAtEvent <= 2); // the digest stopped at once
+        QVERIFY(m_fx.yields - yieldsAtEvent <= 2); // the digest stopped at once
     if (interruption.startsWith(QLatin1String("compare ")) && start == QLatin1String("compare"))
         QVERIFY(innerEndedBusy); // the outer Compare was still busy when the inner one ended
     QCOMPARE(m_form->isUnloaded(), interruption == QLatin1String("close"));
@@ -896,7 +823,7 @@ void tst_frmmain::midDigest() {
     QCOMPARE(box("txtClipboard")->BackColor(), colour(expect.check));
     QCOMPARE(box("txtVerify")->BackColor(), frmMain::neutralColor); // never coloured
     QCOMPARE(child<VistaButton>("cmdCompare")->Enabled(), expect.compareEnabled);
-    QCOMPARE(m_errors.shown.size(), expect.errors);
+    QCOMPARE(m_fx.errors.shown.size(), expect.errors);
     // However it ended, nothing of it stays up: no indicator, no progress.
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     QCOMPARE(m_form->busyCount(), 0);
@@ -915,7 +842,7 @@ void tst_frmmain::progressIsNoValue() {
     QStringList seen;
     QString copied = QStringLiteral("not copied");
     OleColor colourWhile = 0;
-    m_onYield = [&](int) {
+    m_fx.onYield = [&](int) {
         const QString text = second->placeholderText();
         if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
             seen << text;
@@ -926,7 +853,7 @@ void tst_frmmain::progressIsNoValue() {
             colourWhile = second->BackColor();
         }
     };
-    m_dialog.answers << m_mebibyteFile;
+    m_fx.dialog.answers << m_mebibyteFile;
     click("cmdCompare");
 
     QVERIFY2(seen.size() >= 3, qPrintable(seen.join(QLatin1Char('|'))));
@@ -1051,21 +978,21 @@ void tst_frmmain::linkClicks() {
     QTest::mouseClick(child<LinkLabel>("lblWebsite"), Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(child<LinkLabel>("lblDonate"), Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(m_opener.opened,
+    QCOMPARE(m_fx.opener.opened,
              (QStringList{LinkAddresses::website(), LinkAddresses::donation(), LinkAddresses::help()}));
     QTest::mouseClick(child<LinkLabel>("lblProducts"), Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(m_productsShown, 1);
-    QCOMPARE(m_opener.opened.size(), 3);
+    QCOMPARE(m_fx.productsShown, 1);
+    QCOMPARE(m_fx.opener.opened.size(), 3);
 
     // An opener that fails, even by throwing, changes nothing and the next click still opens.
-    m_opener.throws = true;
+    m_fx.opener.throws = true;
     QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
-    m_opener.throws = false;
-    m_opener.fails = true;
+    m_fx.opener.throws = false;
+    m_fx.opener.fails = true;
     QTest::mouseClick(child<LinkLabel>("lblHelp"), Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(m_opener.opened.size(), 5);
+    QCOMPARE(m_fx.opener.opened.size(), 5);
     QVERIFY(m_form->isVisible());
 }
 
-FERROW_REGISTER_TEST(tst_frmmain)
+QTEST_MAIN(tst_frmmain)
 #include "tst_frmmain.moc"

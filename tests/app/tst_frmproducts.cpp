@@ -1,15 +1,15 @@
-#include "TestRegistry.h"
-#include "app/LinkAddresses.h"
-#include "app/LinkLabel.h"
 #include "app/ProductsInstance.h"
 #include "app/Settings.h"
 #include "app/frmProducts.h"
+#include "app/rules/LinkAddresses.h"
+#include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
+#include "forms/PropertyBag.h"
 #include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
-#include "platform/PropertyBag.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "tests/support/FixedSystemInfo.h"
 
 #include <QTimer>
 
@@ -536,5 +536,5 @@ void tst_frmproducts::failingOpenerChangesNothing() {
     QVERIFY(!url->isBold());
 }
 
-FERROW_REGISTER_TEST(tst_frmproducts)
+QTEST_MAIN(tst_frmproducts)
 #include "tst_frmproducts.moc"

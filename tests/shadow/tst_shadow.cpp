@@ -2,10 +2,11 @@
 #include "controls/shadow/ShadowStrip.h"
 #include "controls/shadow/WindowHook.h"
 #include "controls/shadow/clsShadow.h"
+#include "forms/WindowMessageFilter.h"
+#include "forms/WindowMessages.h"
 #include "platform/CompositorWatch.h"
 #include "platform/SystemInfo.h"
-#include "platform/WindowMessageFilter.h"
-#include "platform/WindowMessages.h"
+#include "tests/support/FixedSystemInfo.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -4,6 +4,7 @@
 #include "controls/shadow/clsShadow.h"
 #include "platform/CompositorWatch.h"
 #include "platform/SystemInfo.h"
+#include "tests/support/FixedSystemInfo.h"
 
 #include <QGuiApplication>
 #include <QPointer>

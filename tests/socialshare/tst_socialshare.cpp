@@ -5,7 +5,7 @@
 #include "controls/socialshare/ShareAddress.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/socialshare/UrlEncode.h"
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 #include "platform/UrlOpener.h"
 
 #include <QAccessible>

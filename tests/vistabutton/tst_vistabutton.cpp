@@ -1,6 +1,7 @@
 #include "controls/vistabutton/VistaButton.h"
+#include "tests/support/FixedSystemInfo.h"
 
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 #include "platform/SystemInfo.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "app/LinkAddresses.h"
+#include "app/rules/LinkAddresses.h"
 
 #include "app/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "app/HoverRules.h"
+#include "app/rules/HoverRules.h"
 
 std::optional<std::array<bool, 4>> mainHoverRule(MainHoverTarget target) {
     switch (target) {

@@ -1,4 +1,4 @@
-#include "platform/PropertyBag.h"
+#include "forms/PropertyBag.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/PictureBox.h"
+#include "app/widgets/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

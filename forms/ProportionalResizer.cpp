@@ -1,4 +1,4 @@
-#include "platform/ProportionalResizer.h"
+#include "forms/ProportionalResizer.h"
 
 #include <QEvent>
 #include <QWidget>

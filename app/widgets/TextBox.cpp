@@ -1,4 +1,4 @@
-#include "app/TextBox.h"
+#include "app/widgets/TextBox.h"
 
 #include "platform/SystemInfo.h"
 

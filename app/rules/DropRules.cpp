@@ -1,4 +1,4 @@
-#include "app/DropRules.h"
+#include "app/rules/DropRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/FontScaledStyle.h"
+#include "app/widgets/FontScaledStyle.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,4 +1,4 @@
-#include "app/DigestColours.h"
+#include "app/rules/DigestColours.h"
 
 namespace DigestColours {
 

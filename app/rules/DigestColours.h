@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OleColor.h"
+#include "forms/OleColor.h"
 
 #include <QString>
 

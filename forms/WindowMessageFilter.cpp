@@ -1,4 +1,4 @@
-#include "platform/WindowMessageFilter.h"
+#include "forms/WindowMessageFilter.h"
 
 #include <QEvent>
 #include <QGuiApplication>

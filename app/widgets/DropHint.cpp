@@ -1,4 +1,4 @@
-#include "app/DropHint.h"
+#include "app/widgets/DropHint.h"
 
 #include <QPainter>
 

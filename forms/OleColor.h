@@ -3,8 +3,6 @@
 #include <QColor>
 #include <cstdint>
 
-class SystemInfo;
-
 // A colour as the windows store it: 0x00BBGGRR, or 0x80000000 + index for a system colour.
 using OleColor = std::uint32_t;
 
@@ -27,16 +25,10 @@ constexpr int blueOf(OleColor c) {
     return int((c >> 16) & 0xFF);
 }
 
-// Plain RGB colours only; a system colour must go through resolveColor first.
+// Plain RGB colours only; a system colour is resolved through the system first (SystemInfo.h).
 inline QColor toQColor(OleColor c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
 inline OleColor fromQColor(const QColor& c) {
     return rgbColor(c.red(), c.green(), c.blue());
-}
-
-// Resolves a system colour through the given system; plain colours pass unchanged.
-OleColor resolveColor(OleColor c, const SystemInfo& system);
-inline QColor toQColor(OleColor c, const SystemInfo& system) {
-    return toQColor(resolveColor(c, system));
 }

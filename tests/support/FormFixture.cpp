@@ -1,0 +1,67 @@
+#include "tests/support/FormFixture.h"
+
+#include "app/frmMain.h"
+#include "platform/Services.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <stdexcept>
+
+QString ScriptedFileDialog::showOpen(QWidget*, const QString& title, const QString& filter) {
+    titles << title;
+    filters << filter;
+    if (onShow)
+        onShow();
+    return answers.isEmpty() ? QString() : answers.dequeue();
+}
+
+bool RecordingUrlOpener::openUrl(const QString& address) {
+    opened << address;
+    if (throws)
+        throw std::runtime_error("no browser");
+    return !fails;
+}
+
+void RecordingErrorReporter::showError(QWidget*, int number, const QString& source, const QString& description) {
+    shown.append({number, source, description});
+}
+
+FormFixture::FormFixture() = default;
+FormFixture::~FormFixture() = default;
+
+void FormFixture::reset() {
+    dialog.answers.clear();
+    dialog.titles.clear();
+    dialog.filters.clear();
+    dialog.onShow = nullptr;
+    opener.opened.clear();
+    opener.fails = opener.throws = false;
+    errors.shown.clear();
+    yields = 0;
+    onYield = nullptr;
+    productsShown = 0;
+    QGuiApplication::clipboard()->clear();
+}
+
+void FormFixture::yield() {
+    ++yields;
+    if (onYield)
+        onYield(yields);
+}
+
+std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
+    const auto counted = [this] { yield(); };
+    const Services services{.urlOpener = opener,
+                            .fileDialog = dialog,
+                            .system = system,
+                            .clipboard = clipboard,
+                            .yield = counted,
+                            .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
+    return std::make_unique<frmMain>(
+        services, hash, errors, [this] { ++productsShown; }, commandLine);
+}
+
+std::unique_ptr<frmMain> FormFixture::makeForm(const QString& commandLine) {
+    return makeForm(QFile::encodeName(commandLine));
+}

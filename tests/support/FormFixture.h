@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ErrorReporter.h"
+#include "checksum/OpenSslHashService.h"
+#include "platform/ClipboardReader.h"
+#include "platform/OpenFileDialog.h"
+#include "platform/UrlOpener.h"
+#include "tests/support/FixedSystemInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class frmMain;
+
+// The open-file dialog answered from a queue: an empty queue is a cancelled dialog.
+class ScriptedFileDialog final : public OpenFileDialog {
+public:
+    QString showOpen(QWidget*, const QString& title, const QString& filter) override;
+    QQueue<QString> answers;
+    QStringList titles;
+    QStringList filters;
+    std::function<void()> onShow; // called while the dialog is "open"
+};
+
+// Remembers every address it is asked to open; can fail or throw like a broken desktop.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const QString& address) override;
+    QStringList opened;
+    bool fails = false;
+    bool throws = false;
+};
+
+// Remembers every error the window would have shown.
+class RecordingErrorReporter final : public ErrorReporter {
+public:
+    struct Shown {
+        int number;
+        QString source;
+        QString description;
+    };
+    void showError(QWidget*, int number, const QString& source, const QString& description) override;
+    QList<Shown> shown;
+};
+
+// A main window on fake services a test can script and read back. The yields count, and a test can act
+// in the middle of a digest through onYield, which is called with the count so far.
+class FormFixture {
+public:
+    FormFixture();
+    ~FormFixture();
+
+    // Back to a fresh state between test functions: no answers, nothing recorded, an empty clipboard.
+    void reset();
+    // A main window for the command line (the file system's bytes of one path; empty: none).
+    std::unique_ptr<frmMain> makeForm(const QByteArray& commandLine = QByteArray());
+    std::unique_ptr<frmMain> makeForm(const QString& commandLine);
+
+    FixedSystemInfo system;
+    QtClipboardReader clipboard; // the offscreen platform's clipboard lives in the process
+    RecordingUrlOpener opener;
+    ScriptedFileDialog dialog;
+    RecordingErrorReporter errors;
+    OpenSslHashService hash;
+    int yields = 0;
+    std::function<void(int)> onYield;
+    // What the window's yield-now does; empty: the same counted yield as during a digest.
+    std::function<void()> yieldNow;
+    int productsShown = 0;
+
+private:
+    void yield();
+};
