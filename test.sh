@@ -11,7 +11,7 @@ if [ "${FERROW_WERROR:-0}" = 1 ]; then werror=-DFERROW_WERROR=ON; fi
 if [ "${FERROW_TSAN:-0}" = 1 ]; then
     build="$root/build-tsan"
     cmake -S "$root" -B "$build" -G Ninja -DFERROW_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
-    cmake --build "$build" --parallel "$(nproc)" --target tst_checksum tst_checksumfile tst_checksumlist tst_checksumreport
+    cmake --build "$build" --parallel "$(nproc)" --target tst_checksum tst_checksumfile tst_checksumlist tst_checksumreport tst_checksumdigests
     cd "$build"
     # die_after_fork=0: the tests run md5sum and a child process while QtTest's watchdog thread runs.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"

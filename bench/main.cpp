@@ -1,6 +1,7 @@
-// Digests a file the way the main window does (1 KiB blocks, the real event-loop yield, OpenSSL's MD5)
-// and reports the speed, the longest time the event loop went without being served and the peak memory;
-// or cancels the digest part way and reports what is left behind.
+// Digests a file the way the main window does (1 KiB blocks, the real event-loop yield, OpenSSL's MD5, and
+// other algorithms from the same read on a second thread) and reports the speed, the longest time the event
+// loop went without being served and the peak memory; or cancels the digest part way and reports what is
+// left behind.
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
@@ -19,15 +20,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: digest-bench [--repeat N] [--cancel-after MB] FILE\n"
+    std::fprintf(stderr, "usage: digest-bench [--algorithms LIST] [--repeat N] [--cancel-after MB] FILE\n"
                          "Digests FILE in 1 KiB blocks through the event-loop yield and prints the digest (like\n"
-                         "md5sum), elapsed seconds, MB/s (10^6 bytes), event-loop pumps, the longest gap between two\n"
+                         "md5sum) or, with --algorithms (comma-separated: md5, sha1, sha224, sha256, sha384,\n"
+                         "sha512), each one from the same read as a line '<name> <hex>'; then elapsed seconds, MB/s "
+                         "(10^6 bytes), event-loop pumps, the longest gap between two\n"
                          "pumps, the peak resident memory during the digest and how late a 1 ms sleep woke at worst. "
                          "--repeat digests it N times and\n"
                          "reports each run. --cancel-after cancels the digest from the yield once MB megabytes\n"
@@ -54,11 +59,6 @@ void resetPeakMemory() {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");
-}
-
-int threadCount() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // Whether one of this process's descriptors names the file.
@@ -112,9 +112,25 @@ int main(int argc, char* argv[]) {
     int repeat = 1;
     double cancelAfterMB = -1;
     std::string path;
+    std::vector<Algorithm> algorithms;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--repeat" && i + 1 < argc)
+        if (arg == "--algorithms" && i + 1 < argc) {
+            std::string_view list = argv[++i];
+            while (!list.empty()) {
+                const std::size_t comma = list.find(',');
+                const std::optional<Algorithm> algorithm = Algorithms::fromKey(list.substr(0, comma));
+                if (!algorithm) {
+                    std::fprintf(stderr, "digest-bench: unknown algorithm '%.*s'\n",
+                                 static_cast<int>(list.substr(0, comma).size()), list.data());
+                    return usage();
+                }
+                algorithms.push_back(*algorithm);
+                list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+            }
+            if (algorithms.empty())
+                return usage();
+        } else if (arg == "--repeat" && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--cancel-after" && i + 1 < argc)
             cancelAfterMB = std::max(0.0, std::atof(argv[++i]));
@@ -150,7 +166,6 @@ int main(int argc, char* argv[]) {
             sinceCancel.start();
         }
     };
-    const int threadsBefore = threadCount();
     for (int run = 1; run <= repeat; ++run) {
         ticks = 0;
         cancel = false;
@@ -160,9 +175,12 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         SchedulerProbe probe;
-        std::string digest;
+        std::vector<std::string> digests;
         try {
-            digest = basMD5::GetFileMD5HashCode(path, 1024, service, callYield, progress);
+            if (algorithms.empty())
+                digests = {basMD5::GetFileMD5HashCode(path, 1024, service, callYield, progress)};
+            else
+                digests = basMD5::GetFileDigests(path, algorithms, 1024, service, callYield, progress);
         } catch (const Md5Error& error) {
             std::fprintf(stderr, "digest-bench: error %d (%s): %s\n", error.number(), error.source().c_str(),
                          error.description().c_str());
@@ -170,7 +188,7 @@ int main(int argc, char* argv[]) {
         } catch (const DigestCancelled&) {
             probe.stop();
             const double cancelMs = static_cast<double>(sinceCancel.nsecsElapsed()) / 1e6;
-            const int threadsRightAfter = threadCount() - threadsBefore;
+            const int threadsRightAfter = ReadAhead::readersRunning();
             const bool openRightAfter = isOpen(QString::fromStdString(path));
             QElapsedTimer waited;
             waited.start();
@@ -179,7 +197,7 @@ int main(int argc, char* argv[]) {
                 "run %d: cancelled after %.1f MB, returned %.2f ms later; right after: %d reader thread(s), file %s; "
                 "after %.1f ms more: %d thread(s) left, file %s%s\n",
                 run, cancelAfterMB, cancelMs, threadsRightAfter, openRightAfter ? "open" : "closed",
-                static_cast<double>(waited.nsecsElapsed()) / 1e6, threadCount() - threadsBefore,
+                static_cast<double>(waited.nsecsElapsed()) / 1e6, ReadAhead::readersRunning(),
                 isOpen(QString::fromStdString(path)) ? "open" : "closed",
                 ended ? "" : " (readers still running at the timeout)");
             continue;
@@ -187,9 +205,13 @@ int main(int argc, char* argv[]) {
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         const double lateMs = probe.stop();
         const long long peakKiB = statusKiB("VmHWM");
-        std::transform(digest.begin(), digest.end(), digest.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        std::printf("%s  %s\n", digest.c_str(), path.c_str());
+        for (std::string& digest : digests)
+            std::transform(digest.begin(), digest.end(), digest.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (algorithms.empty())
+            std::printf("%s  %s\n", digests[0].c_str(), path.c_str());
+        for (std::size_t i = 0; i < algorithms.size(); ++i)
+            std::printf("%s %s\n", std::string(Algorithms::key(algorithms[i])).c_str(), digests[i].c_str());
         std::printf("run %d: %.3f s, %.1f MB/s, %lld pumps, %lld timer ticks, longest gap %.2f ms, "
                     "peak RSS %.1f MiB (%+.1f MiB over the start); a 1 ms sleep woke up to %.2f ms late\n",
                     run, seconds, seconds > 0 ? bytes / seconds / 1e6 : 0.0, static_cast<long long>(yield.pumps()),

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <openssl/evp.h>
+#include <string>
 
 namespace {
 
@@ -25,8 +26,11 @@ HashObject* object(HashService::Hash hash) {
 
 } // namespace
 
-bool OpenSslHashService::acquireContext(Context& context, bool /*newKeySet: no key containers here*/) {
-    EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+bool OpenSslHashService::acquireContext(Context& context, bool /*newKeySet: no key containers here*/,
+                                        Algorithm algorithm) {
+    // OpenSSL knows every algorithm by our short name ("md5", "sha256", ...), in any case.
+    const std::string name(Algorithms::key(algorithm));
+    EVP_MD* fetched = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
     if (!fetched)
         return false;
     context = static_cast<Context>(reinterpret_cast<std::uintptr_t>(fetched));

@@ -2,12 +2,13 @@
 
 #include "checksum/HashService.h"
 
-// MD5 through OpenSSL 3's EVP interface (libcrypto's assembly MD5). The context is the fetched MD5
-// implementation; a hash object is an EVP digest context. Stateless itself: one instance serves any
-// number of digests, nested ones included.
+// Every algorithm through OpenSSL 3's EVP interface (libcrypto's assembly implementations). The context is
+// the fetched implementation of its algorithm; a hash object is an EVP digest context. Stateless itself:
+// one instance serves any number of digests, nested ones and ones on other threads included.
 class OpenSslHashService final : public HashService {
 public:
-    bool acquireContext(Context& context, bool newKeySet) override;
+    using HashService::acquireContext;
+    bool acquireContext(Context& context, bool newKeySet, Algorithm algorithm) override;
     bool createHash(Context context, Hash& hash) override;
     bool hashData(Hash hash, const std::uint8_t* data, std::size_t length) override;
     bool getHashLength(Hash hash, std::uint32_t& length) override;

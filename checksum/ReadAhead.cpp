@@ -1,6 +1,7 @@
 #include "checksum/ReadAhead.h"
 #include "checksum/Md5Error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -45,8 +46,34 @@ struct ReadAhead::Shared {
     std::size_t bufferBytes = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
     std::vector<std::size_t> sizes;
-    std::deque<int> free;   // buffers the reader may fill
-    std::deque<int> filled; // buffers ready for the hasher, in file order
+    std::deque<int> free;            // buffers the reader may fill
+    std::deque<int> filled;          // buffers filled and not yet given back by every consumer, in file order
+    std::uint64_t frontSequence = 0; // the place in the file's sequence of buffers of filled.front()
+    std::vector<int> holders;        // per buffer in filled: the consumers that have not given it back
+
+    struct Consumer {
+        std::uint64_t nextSequence = 0; // the buffer it takes next
+        int current = -1;               // the buffer it holds, if any
+        bool left = false;
+    };
+    std::vector<Consumer> consumers;
+    int activeConsumers = 0;
+
+    // A consumer gives back the buffer at this place in filled (under the lock); buffers every consumer
+    // has given back go to the reader. Consumers take and give back in file order, so those are always
+    // at the front.
+    void giveBack(std::size_t place) {
+        --holders[static_cast<std::size_t>(filled[place])];
+        bool freed = false;
+        while (!filled.empty() && holders[static_cast<std::size_t>(filled.front())] == 0) {
+            free.push_back(filled.front());
+            filled.pop_front();
+            ++frontSequence;
+            freed = true;
+        }
+        if (freed)
+            toReader.notify_all();
+    }
 
     bool atEnd = false;
     std::exception_ptr failure; // after the filled buffers
@@ -58,7 +85,7 @@ struct ReadAhead::Shared {
     bool finished = false;         // the reader has closed the file
 };
 
-ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount)
+ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers)
     : m_shared(std::make_shared<Shared>()) {
     Shared& s = *m_shared;
     s.source = std::move(source);
@@ -67,8 +94,11 @@ ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes
         // Not initialised: read() fills them, and untouched pages cost no memory.
         s.buffers.emplace_back(new std::uint8_t[bufferBytes]);
         s.sizes.push_back(0);
+        s.holders.push_back(0);
         s.free.push_back(i);
     }
+    s.consumers.resize(static_cast<std::size_t>(std::max(1, consumers)));
+    s.activeConsumers = static_cast<int>(s.consumers.size());
     Readers& r = readers();
     {
         const std::lock_guard lock(r.mutex);
@@ -139,7 +169,8 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
                 if (s.stop)
                     break;
                 s.sizes[static_cast<std::size_t>(index)] = size;
-                (size > 0 ? s.filled : s.free).push_back(index);
+                s.holders[static_cast<std::size_t>(index)] = s.activeConsumers;
+                (size > 0 && s.activeConsumers > 0 ? s.filled : s.free).push_back(index);
                 s.atEnd = end;
                 s.toHasher.notify_all();
             }
@@ -180,25 +211,47 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
     r.ended.notify_all();
 }
 
-ReadAhead::Next ReadAhead::next(const std::uint8_t*& data, std::size_t& size, std::chrono::milliseconds wait) {
+ReadAhead::Next ReadAhead::next(const std::uint8_t*& data, std::size_t& size, std::chrono::milliseconds wait,
+                                int consumer) {
     Shared& s = *m_shared;
+    Shared::Consumer& c = s.consumers.at(static_cast<std::size_t>(consumer));
     std::unique_lock lock(s.mutex);
-    if (m_current >= 0) {
-        s.free.push_back(m_current);
-        m_current = -1;
-        s.toReader.notify_all();
+    if (c.left)
+        return Next::End;
+    if (c.current >= 0) {
+        s.giveBack(static_cast<std::size_t>(c.nextSequence - 1 - s.frontSequence));
+        c.current = -1;
     }
-    s.toHasher.wait_for(lock, wait, [&s] { return !s.filled.empty() || s.failure || s.atEnd; });
-    if (!s.filled.empty()) {
-        m_current = s.filled.front();
-        s.filled.pop_front();
-        data = s.buffers[static_cast<std::size_t>(m_current)].get();
-        size = s.sizes[static_cast<std::size_t>(m_current)];
+    const auto available = [&s, &c] { return c.nextSequence < s.frontSequence + s.filled.size(); };
+    s.toHasher.wait_for(lock, wait, [&] { return available() || s.failure || s.atEnd || c.left; });
+    if (c.left)
+        return Next::End;
+    if (available()) {
+        c.current = s.filled[static_cast<std::size_t>(c.nextSequence - s.frontSequence)];
+        ++c.nextSequence;
+        data = s.buffers[static_cast<std::size_t>(c.current)].get();
+        size = s.sizes[static_cast<std::size_t>(c.current)];
         return Next::Ready;
     }
     if (s.failure)
         std::rethrow_exception(s.failure);
     return s.atEnd ? Next::End : Next::NotYet;
+}
+
+void ReadAhead::leave(int consumer) {
+    Shared& s = *m_shared;
+    Shared::Consumer& c = s.consumers.at(static_cast<std::size_t>(consumer));
+    const std::lock_guard lock(s.mutex);
+    if (c.left)
+        return;
+    c.left = true;
+    --s.activeConsumers;
+    // Everything from the buffer it holds (or the next one it would take) to the last one filled.
+    const std::uint64_t from = c.current >= 0 ? c.nextSequence - 1 : c.nextSequence;
+    c.current = -1;
+    for (std::uint64_t sequence = s.frontSequence + s.filled.size(); sequence-- > from;)
+        s.giveBack(static_cast<std::size_t>(sequence - s.frontSequence));
+    s.toHasher.notify_all();
 }
 
 std::optional<bool> ReadAhead::changedSinceOpen(std::chrono::milliseconds wait) {
@@ -214,6 +267,12 @@ std::optional<bool> ReadAhead::changedSinceOpen(std::chrono::milliseconds wait) 
     if (s.failure)
         std::rethrow_exception(s.failure);
     return std::nullopt;
+}
+
+int ReadAhead::readersRunning() {
+    Readers& r = readers();
+    const std::lock_guard lock(r.mutex);
+    return r.running;
 }
 
 bool ReadAhead::waitForReaders(std::chrono::milliseconds timeout) {

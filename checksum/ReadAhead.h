@@ -14,6 +14,10 @@
 // never calls into the file: it asks for the next buffer and waits at most a given time, so it can keep
 // its event loop running while a read takes long.
 //
+// Several hashers (consumers) may take the same buffers, each every buffer in file order at its own pace:
+// a buffer goes back to the reader once every consumer has given it back, so the file is read once for
+// all of them.
+//
 // Ending: the destructor stops the reader and returns at once, even while a read is blocked on slow
 // storage (a read of a regular file cannot be interrupted). Such a reader owns the file and its buffers;
 // when its read returns it closes the file and ends on its own. Readers still running are waited for, up
@@ -22,17 +26,24 @@ class ReadAhead {
 public:
     enum class Next { Ready, NotYet, End };
 
-    // Starts reading at once into bufferCount buffers of bufferBytes each. Every buffer but the last is
-    // filled completely, so a buffer holding a whole number of blocks never splits one.
-    ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount);
+    // Starts reading at once into bufferCount buffers of bufferBytes each, for consumers 0 .. consumers-1.
+    // Every buffer but the last is filled completely, so a buffer holding a whole number of blocks never
+    // splits one.
+    ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers = 1);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
 
-    // Gives back the buffer handed out before and hands out the next one (Ready: data and size stay valid
-    // until the next call), waiting at most wait for it: NotYet when it is not there by then, End after the
-    // last one. A read that failed throws its error here, after the buffers read before it.
-    Next next(const std::uint8_t*& data, std::size_t& size, std::chrono::milliseconds wait);
+    // Gives back the buffer handed out to this consumer before and hands out its next one (Ready: data and
+    // size stay valid until its next call), waiting at most wait for it: NotYet when it is not there by
+    // then, End after the last one (and at once for a consumer that has left). A read that failed throws
+    // its error here, after the buffers read before it. Each consumer calls from one thread at a time.
+    Next next(const std::uint8_t*& data, std::size_t& size, std::chrono::milliseconds wait, int consumer = 0);
+
+    // The consumer takes no more buffers: the one it holds and those it has not taken go back to the reader
+    // as far as it is concerned, so the others go on without it. A next() it is waiting in returns End.
+    // Any thread may call it.
+    void leave(int consumer);
 
     // After End: whether the file's size or modification time differs from when it was opened, or nothing
     // when the reader has not answered within wait (ask again).
@@ -41,6 +52,8 @@ public:
     // Waits until every reader thread has ended, those left reading by a cancelled digest included, and
     // joins them; false when some are still running at the timeout. Call it with no digest running.
     static bool waitForReaders(std::chrono::milliseconds timeout);
+    // How many reader threads are running now, those left reading by a cancelled digest included.
+    static int readersRunning();
 
 private:
     struct Shared;
@@ -48,5 +61,4 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
-    int m_current = -1; // the buffer handed out, if any
 };

@@ -1,10 +1,12 @@
 #include "checksum/basMD5.h"
 #include "checksum/ReadAhead.h"
+#include "checksum/SecondHasher.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace basMD5 {
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kHashFileSource = "basMD5 - HashFile";
 constexpr const char* kGetFileMD5HashCodeSource = "basMD5 - GetFileMD5HashCode";
+constexpr const char* kGetFileDigestsSource = "basMD5 - GetFileDigests";
 
 // The file is fed to the hash service in blocks but read ahead, on a thread of its own, into a few
 // buffers of about 1 MiB: while one buffer is hashed the next is being read.
@@ -54,8 +57,15 @@ private:
     bool m_hasHash = false;
 };
 
+// Digests of other algorithms taken from the same read as the MD5: asked for, and filled once it ended.
+struct Alongside {
+    std::vector<Algorithm> algorithms;
+    std::vector<std::string> digests;
+};
+
 std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                          const Yield& yield, const Progress& progress, const OpenFile& openFile) {
+                          const Yield& yield, const Progress& progress, const OpenFile& openFile,
+                          Alongside* alongside) {
     // A nested digest may store its own block size; this call keeps the one it started with.
     const std::int64_t block = blockSize;
     if (block < 1)
@@ -66,7 +76,8 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
     // Buffers of whole blocks, so a block never straddles two of them. Declared before the hash handles:
     // on every way out the hash object goes first, then the context, then the file.
     const std::int64_t bufferBytes = std::max<std::int64_t>(1, kReadBufferBytes / block) * block;
-    ReadAhead reader(std::move(source), static_cast<std::size_t>(bufferBytes), kReadBuffers);
+    const bool withOthers = alongside && !alongside->algorithms.empty();
+    ReadAhead reader(std::move(source), static_cast<std::size_t>(bufferBytes), kReadBuffers, withOthers ? 2 : 1);
 
     HashHandles held(hashService);
     HashService::Context context{};
@@ -82,6 +93,12 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         throw Md5Error(3, kHashFileSource, "Can NOT Create new MD5 hash");
     held.setHash(hash);
 
+    // The other algorithms take every buffer too, on the second core; declared after the reader, so on
+    // every way out their thread has ended before the reader goes.
+    std::optional<SecondHasher> others;
+    if (withOthers)
+        others.emplace(reader, 1, hashService, alongside->algorithms, yield, kHashFileSource);
+
     // The file is read to its end, whatever its size said: /proc and /sys files report 0 or a page.
     const std::uint8_t* data = nullptr;
     std::size_t size = 0; // bytes in the buffer at hand
@@ -92,6 +109,8 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         while (used == size && !atEnd) {
             size = used = 0;
             const ReadAhead::Next next = reader.next(data, size, kReaderWait);
+            if (others)
+                others->throwIfFailed();
             if (next == ReadAhead::Next::End)
                 atEnd = true;
             else if (next == ReadAhead::Next::NotYet)
@@ -128,6 +147,11 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
     }
     if (progress && (told != done || done == 0))
         progress(done, sizeEstimate);
+    if (others) {
+        while (!others->waitUntilDone(kReaderWait))
+            yield();
+        alongside->digests = others->digests();
+    }
 
     // A failed length query or read is the one quiet failure: no digest, no error.
     std::int32_t result = 0;
@@ -142,12 +166,45 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
     return result;
 }
 
-} // namespace
+// The digests of other algorithms alone: the calling thread waits for the second one, yielding every few
+// milliseconds and telling progress.
+std::vector<std::string> othersBody(const std::string& path, const std::vector<Algorithm>& algorithms,
+                                    HashService& hashService, const Yield& yield, const Progress& progress,
+                                    const OpenFile& openFile) {
+    std::unique_ptr<FileSource> source = openFile ? openFile(path) : openFileSource(path);
+    const std::uint64_t sizeEstimate = source->sizeEstimate();
+    ReadAhead reader(std::move(source), static_cast<std::size_t>(kReadBufferBytes), kReadBuffers);
+    SecondHasher hasher(reader, 0, hashService, algorithms, yield, kGetFileDigestsSource);
+    std::uint64_t told = 0;
+    for (;;) {
+        yield();
+        const bool done = hasher.waitUntilDone(kReaderWait);
+        const std::uint64_t hashed = hasher.bytesHashed();
+        if (progress && hashed - told >= kProgressStep) {
+            told = hashed;
+            progress(hashed, sizeEstimate);
+        }
+        if (done)
+            break;
+    }
+    for (;;) {
+        const std::optional<bool> changed = reader.changedSinceOpen(kReaderWait);
+        if (changed) {
+            if (*changed)
+                throw Md5Error(EIO, kGetFileDigestsSource, "Read error: the file changed while it was read");
+            break;
+        }
+        yield();
+    }
+    if (progress && (told != hasher.bytesHashed() || told == 0))
+        progress(hasher.bytesHashed(), sizeEstimate);
+    return hasher.digests();
+}
 
-std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
-                      const Yield& yield, const Progress& progress, const OpenFile& openFile) {
+std::int32_t hashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
+                      const Yield& yield, const Progress& progress, const OpenFile& openFile, Alongside* alongside) {
     try {
-        return hashFileBody(path, bytes, hashService, yield, progress, openFile);
+        return hashFileBody(path, bytes, hashService, yield, progress, openFile, alongside);
     } catch (const Md5Error& error) {
         throw error.withSource(kHashFileSource);
     } catch (const std::bad_alloc&) {
@@ -155,13 +212,13 @@ std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes,
     }
 }
 
-std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
-                               const Yield& yield, const Progress& progress, const OpenFile& openFile) {
+std::string md5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService, const Yield& yield,
+                        const Progress& progress, const OpenFile& openFile, Alongside* alongside) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     try {
         basMD5::blockSize = blockSize;
         std::vector<std::uint8_t> bytes;
-        const std::int32_t n = HashFile(path, bytes, hashService, yield, progress, openFile);
+        const std::int32_t n = hashFile(path, bytes, hashService, yield, progress, openFile, alongside);
         if (n <= 0)
             return {};
         yield();
@@ -179,6 +236,52 @@ std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, 
     } catch (const std::bad_alloc&) {
         throw Md5Error(ENOMEM, kGetFileMD5HashCodeSource, std::strerror(ENOMEM));
     }
+}
+
+} // namespace
+
+std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
+                      const Yield& yield, const Progress& progress, const OpenFile& openFile) {
+    return hashFile(path, bytes, hashService, yield, progress, openFile, nullptr);
+}
+
+std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, HashService& hashService,
+                               const Yield& yield, const Progress& progress, const OpenFile& openFile) {
+    return md5HashCode(path, blockSize, hashService, yield, progress, openFile, nullptr);
+}
+
+std::vector<std::string> GetFileDigests(const std::string& path, const std::vector<Algorithm>& algorithms,
+                                        std::int32_t blockSize, HashService& hashService, const Yield& yield,
+                                        const Progress& progress, const OpenFile& openFile) {
+    if (algorithms.empty())
+        throw Md5Error(EINVAL, kGetFileDigestsSource, "No digest algorithm asked for");
+    Alongside alongside;
+    std::optional<std::size_t> md5At;
+    for (std::size_t i = 0; i < algorithms.size(); ++i) {
+        if (algorithms[i] == Algorithm::Md5 && !md5At)
+            md5At = i;
+        else
+            alongside.algorithms.push_back(algorithms[i]);
+    }
+    std::vector<std::string> others;
+    std::string md5;
+    if (md5At) {
+        md5 = md5HashCode(path, blockSize, hashService, yield, progress, openFile, &alongside);
+        others = std::move(alongside.digests);
+    } else {
+        try {
+            others = othersBody(path, alongside.algorithms, hashService, yield, progress, openFile);
+        } catch (const Md5Error& error) {
+            throw error.withSource(kGetFileDigestsSource);
+        } catch (const std::bad_alloc&) {
+            throw Md5Error(ENOMEM, kGetFileDigestsSource, std::strerror(ENOMEM));
+        }
+    }
+    std::vector<std::string> digests;
+    auto other = others.begin();
+    for (std::size_t i = 0; i < algorithms.size(); ++i)
+        digests.push_back(md5At && i == *md5At ? md5 : (other != others.end() ? *other++ : std::string()));
+    return digests;
 }
 
 } // namespace basMD5

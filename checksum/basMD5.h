@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checksum/Algorithm.h"
 #include "checksum/DigestCancelled.h"
 #include "checksum/FileSource.h"
 #include "checksum/HashService.h"
@@ -44,5 +45,17 @@ std::string GetFileMD5HashCode(const std::string& path, std::int32_t blockSize, 
 // digest back failed. Reads blocks of basMD5::blockSize bytes.
 std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes, HashService& hashService,
                       const Yield& yield, const Progress& progress = {}, const OpenFile& openFile = {});
+
+// The digests of the file at path for each of algorithms, in the order asked, as capital hex, from one
+// read. With MD5 among them, the MD5 is computed exactly as GetFileMD5HashCode computes it (on the calling
+// thread, in blocks of blockSize with a yield before each, the same progress and errors), and the others
+// are hashed from the same buffers, whole, on a second thread; a buffer goes back to the reader once both
+// are done with it. Without MD5 the calling thread only waits for the second one, yielding every few
+// milliseconds and telling progress (blockSize is not used). A failure or a cancelling on either side
+// ends both, a file that changed while it was read gives an error and no digest, and the second thread
+// has always ended when this returns. An empty text stands for a digest that could not be read back.
+std::vector<std::string> GetFileDigests(const std::string& path, const std::vector<Algorithm>& algorithms,
+                                        std::int32_t blockSize, HashService& hashService, const Yield& yield,
+                                        const Progress& progress = {}, const OpenFile& openFile = {});
 
 } // namespace basMD5

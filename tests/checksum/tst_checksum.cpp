@@ -28,11 +28,6 @@ int openDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-int threads() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
 // A digest that ends while its reader is inside a read leaves the reader to close the file when the read
 // returns; wait for that before counting what is open.
 int descriptorsOnceReadersEnd() {
@@ -595,7 +590,8 @@ private slots:
     }
 
     // Cancelling while the reader is blocked in a read returns at once; the reader closes the file and
-    // ends when its read returns, and no thread is left.
+    // ends when its read returns, and no reader is left. Readers are counted by their registry: the
+    // process has other threads (the test library's watchdog, a sanitizer's) that come and go.
     void cancelWhileReadBlocked_data() {
         QTest::addColumn<int>("holdFrom");
         QTest::addColumn<QString>("cancelAfter");
@@ -606,7 +602,7 @@ private slots:
         QFETCH(int, holdFrom);
         QFETCH(QString, cancelAfter);
         QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
-        const int threadsBefore = threads();
+        QCOMPARE(ReadAhead::readersRunning(), 0);
         auto control = std::make_shared<FakeFileControl>(pattern(3 * 1024 * 1024).toStdString());
         control->holdFrom = holdFrom;
         QStringList log;
@@ -628,13 +624,13 @@ private slots:
         QCOMPARE(log.mid(log.size() - 2), (QStringList{"destroy", "release"}));
         // Still blocked: the file is open and the reader is there until the read returns.
         QVERIFY(!control->isClosed());
-        QCOMPARE(threads(), threadsBefore + 1);
+        QCOMPARE(ReadAhead::readersRunning(), 1);
         QCOMPARE(control->readsStarted(), holdFrom + 1);
         control->release();
         QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
         QVERIFY(control->isClosed());
         QCOMPARE(control->readsStarted(), holdFrom + 1); // nothing read after the cancel
-        QCOMPARE(threads(), threadsBefore);
+        QCOMPARE(ReadAhead::readersRunning(), 0);
     }
 
     // A yield that throws DigestCancelled abandons the digest: everything held is released and the
