@@ -20,6 +20,21 @@ private:
     F m_f;
 };
 
+// Runs one step of a sequence whose steps are each guarded when guard is set: a failure skips only that
+// step. A cancelled digest is not a failure of the step; it ends the whole sequence.
+template <typename Action> void step(bool guard, Action&& action) {
+    if (!guard) {
+        action();
+        return;
+    }
+    try {
+        action();
+    } catch (const DigestCancelled&) {
+        throw;
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 DigestRunner::DigestRunner(HashService& hashService, std::function<void()> yield, std::function<void()> yieldNow,
@@ -85,6 +100,59 @@ QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
     if (!self || !isCurrent(ticket))
         throw DigestCancelled{};
     return QString::fromLatin1(digest);
+}
+
+void DigestRunner::run(const Job& job) {
+    using State = DigestColours::State;
+    Q_ASSERT(job.setState && job.showPath && job.showDigest);
+    Q_ASSERT(job.startUp || (job.shownCase && job.reportError));
+    Q_ASSERT(job.path || job.refusal || job.shownPath.isEmpty());
+    const bool guard = job.startUp;
+    const bool chosen = !job.shownPath.isEmpty();
+    const Ticket ticket = newTicket(job.slot);
+    if (job.clear)
+        step(guard, job.clear);
+    step(guard, [&] { job.setState(chosen ? State::Running : State::Empty); });
+    try {
+        BusyScope busy(*this);
+        step(guard, [&] { yieldOnce(ticket); });
+        step(guard, [&] { job.showPath(job.shownPath); });
+        if (job.yieldAfterPath)
+            step(guard, [&] { yieldOnce(ticket); });
+        if (chosen) {
+            State outcome = State::Failed;
+            try {
+                if (!job.path)
+                    throw *job.refusal;
+                const QString text = digest(*job.path, ticket);
+                job.showDigest(job.startUp ? text.toLower() : job.shownCase(text));
+                outcome = State::Holds;
+            } catch (const DigestCancelled&) {
+                throw;
+            } catch (const Md5Error& error) {
+                if (!job.startUp) {
+                    busy.end();
+                    if (isCurrent(ticket)) {
+                        job.setState(State::Failed);
+                        job.reportError(error);
+                    }
+                    return;
+                }
+            } catch (...) {
+                if (!job.startUp)
+                    throw;
+            }
+            if (!isCurrent(ticket))
+                throw DigestCancelled{};
+            step(guard, [&] { job.setState(outcome); });
+            if (job.settled)
+                step(guard, [&] { job.settled(outcome); });
+        }
+        busy.end();
+        step(guard, [&] { yieldOnce(ticket); });
+    } catch (const DigestCancelled&) {
+        // Cleared, superseded or closed meanwhile: the digest leaves no trace.
+    }
 }
 
 void DigestRunner::reportProgress(Slot slot, std::uint64_t bytesDone, std::uint64_t sizeEstimate) {

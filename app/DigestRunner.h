@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/rules/DigestColours.h"
+#include "checksum/Md5Error.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class HashService;
 
@@ -50,6 +55,38 @@ public:
     // leave as Md5Error; a stale ticket as DigestCancelled. While it runs, progressChanged gives its slot's
     // progress text, and an empty text when it ends, however it ends.
     QString digest(const QByteArray& path, const Ticket& ticket);
+
+    // One digest of a slot from its start to its end: the one sequence start-up, Browse, Compare and drops
+    // run, with their differences as parameters. It takes a new ticket for the slot, empties the slot and
+    // marks it running (empty when no file was chosen), counts as busy, lets the event loop run, shows
+    // the path, digests the file, shows the digest and marks the slot as holding it, then lets the event
+    // loop run once more. A stale ticket stops it at any step, leaving no trace.
+    struct Job {
+        Slot slot = FirstFile;
+        // Start-up: every step is guarded on its own, the digest is shown in small letters, and a failing
+        // digest is not reported; the sequence goes on to its end with the slot failed. Otherwise (the
+        // commands) the digest follows the case the window shows, and a failure is reported and ends it.
+        bool startUp = false;
+        // The commands let the event loop run once more between showing the path and the digest.
+        bool yieldAfterPath = true;
+        // The path as the path field shows it; empty: no file was chosen (the second file only).
+        QString shownPath;
+        // The file system's bytes of the path; none when the name cannot be opened from here, in which
+        // case the digest fails with refusal.
+        std::optional<QByteArray> path;
+        std::optional<Md5Error> refusal;
+
+        // The window's side of the steps. clear and settled may be empty.
+        std::function<void()> clear;                        // empties the slot's fields first
+        std::function<void(DigestColours::State)> setState; // what the slot holds now
+        std::function<void(const QString&)> showPath;
+        std::function<QString(const QString&)> shownCase; // the commands' case (start-up: small letters)
+        std::function<void(const QString&)> showDigest;
+        std::function<void(const Md5Error&)> reportError; // the commands only
+        // The digest's outcome is shown (Holds, or Failed at start-up).
+        std::function<void(DigestColours::State)> settled;
+    };
+    void run(const Job& job);
 
     // The number of commands computing a digest; the busy indicator shows while it is above zero.
     int busyCount() const { return m_busyCount; }

@@ -10,10 +10,10 @@ namespace Fonts {
 void installSubstitutes() {
     // Only where the real font is missing, so a system that has it keeps it.
     const QStringList families = QFontDatabase::families();
-    if (!families.contains(QStringLiteral("Segoe UI"), Qt::CaseInsensitive))
-        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QLatin1String(segoeSubstitute));
-    if (!families.contains(QStringLiteral("Arial"), Qt::CaseInsensitive))
-        QFont::insertSubstitution(QStringLiteral("Arial"), QLatin1String(arialSubstitute));
+    if (!families.contains(QLatin1String(windowFamily), Qt::CaseInsensitive))
+        QFont::insertSubstitution(QLatin1String(windowFamily), QLatin1String(segoeSubstitute));
+    if (!families.contains(QLatin1String(captionFamily), Qt::CaseInsensitive))
+        QFont::insertSubstitution(QLatin1String(captionFamily), QLatin1String(arialSubstitute));
 }
 
 QFont designFont(const QString& family, double points, bool underline) {
@@ -21,6 +21,10 @@ QFont designFont(const QString& family, double points, bool underline) {
     f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     f.setUnderline(underline);
     return f;
+}
+
+QFont windowFont(double points, bool underline) {
+    return designFont(QLatin1String(windowFamily), points, underline);
 }
 
 QFont fittedFont(const QFont& font, const QString& text, QSize box) {

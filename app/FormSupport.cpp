@@ -49,7 +49,7 @@ LinkLabel* makeLinkLabel(QWidget* parent, const char* name, const QString& text,
                          const QPoint& place) {
     auto* link = new LinkLabel(parent);
     link->setObjectName(QLatin1String(name));
-    link->setFont(Fonts::designFont(QStringLiteral("Segoe UI"), 9.75, true));
+    link->setFont(Fonts::windowFont(9.75, true));
     link->setTextFormat(Qt::PlainText);
     link->setText(text);
     setTextColor(link, colour);

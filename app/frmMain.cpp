@@ -1,11 +1,13 @@
 #include "app/frmMain.h"
 
+#include "app/CheckField.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/FormSupport.h"
+#include "app/MainDropTarget.h"
 #include "app/Settings.h"
 #include "app/rules/LinkAddresses.h"
-#include "app/widgets/DropHint.h"
+#include "app/rules/Messages.h"
 #include "app/widgets/FontScaledStyle.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
@@ -29,16 +31,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <algorithm>
 #include <cerrno>
 
 using FormSupport::setTextColor;
@@ -59,20 +56,6 @@ template <typename Action> void guarded(Action&& action) {
         throw;
     } catch (...) {
     }
-}
-
-// Whether the check field holds an MD5 digest the user put there: 32 hex digits once blanks are trimmed.
-bool holdsDigest(const QString& text) {
-    const QString trimmed = text.trimmed();
-    return trimmed.size() == 32 && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
-               const char16_t u = c.unicode();
-               return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-           });
-}
-
-// A rectangle of child's in window's coordinates.
-QRect rectIn(const QWidget* window, const QWidget* child) {
-    return QRect(child->mapTo(window, QPoint(0, 0)), child->size());
 }
 
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
@@ -98,9 +81,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 frmMain::frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
                  std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent)
-    : QWidget(parent), m_services(services), m_hashService(hashService), m_errors(errors),
-      m_showProducts(std::move(showProducts)), m_commandLine(commandLine),
-      m_digests(hashService, services.yield, services.yieldNow) {
+    : QWidget(parent), m_services(services), m_errors(errors), m_showProducts(std::move(showProducts)),
+      m_commandLine(commandLine), m_digests(hashService, services.yield, services.yieldNow) {
     Q_ASSERT(m_services.yield && m_services.yieldNow && m_showProducts);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QLatin1String(caption));
@@ -108,7 +90,7 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     for (const int size : {16, 32, 48, 128})
         icon.addFile(QStringLiteral(":/pictures/icon%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
-    setFont(Fonts::designFont(QStringLiteral("Segoe UI"), 9.75));
+    setFont(Fonts::windowFont(9.75));
     setMouseTracking(true);
     resize(designClientSize);
 
@@ -124,23 +106,14 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     setMinimumSize(designClientSize / 2);
 
     // Drops are the window's to take, wherever they land; the text boxes pass them on.
-    setAcceptDrops(true);
-    for (TextBox* box : {txtMD5File, txtVerify, txtComparePath, txtCompareFile, txtClipboard})
-        box->setAcceptDrops(false);
-    m_dropHint = new DropHint(this);
-    m_dropHint->setAccessibleName(QStringLiteral("Where a dropped file goes"));
-    m_besideLookup = new ChecksumLookup(this);
-    m_besideLookup->setObjectName(QStringLiteral("besideLookup"));
-    m_droppedLookup = new ChecksumLookup(this);
-    m_droppedLookup->setObjectName(QStringLiteral("droppedLookup"));
-    connect(m_besideLookup, &ChecksumLookup::answered, this,
-            [this](const ChecksumLookup::Result& result) { takeChecksumAnswer(result, false); });
-    connect(m_droppedLookup, &ChecksumLookup::answered, this,
-            [this](const ChecksumLookup::Result& result) { takeChecksumAnswer(result, true); });
-    connect(txtClipboard, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!txtClipboard->toolTip().isEmpty() && text.toUpper() != m_toolTipFor)
-            txtClipboard->setToolTip(QString());
-    });
+    m_drops = new MainDropTarget(this, {.label = lblFile,
+                                        .button = cmdBrowse,
+                                        .firstPath = txtMD5File,
+                                        .firstDigest = txtVerify,
+                                        .secondPath = txtComparePath,
+                                        .secondDigest = txtCompareFile,
+                                        .checkField = txtClipboard});
+    connectDrops();
 }
 
 frmMain::~frmMain() {
@@ -149,7 +122,7 @@ frmMain::~frmMain() {
 
 void frmMain::buildControls() {
     const SystemInfo& system = m_services.system;
-    const QFont font12 = Fonts::designFont(QStringLiteral("Segoe UI"), 12);
+    const QFont font12 = Fonts::windowFont(12);
     const QColor labelColour = toQColor(buttonText, system);
 
     Picture1 =
@@ -186,7 +159,8 @@ void frmMain::buildControls() {
     lblClipboard = makeLabel(Picture1, "lblClipboard", QStringLiteral("Clipboard:"), font12, labelColour,
                              twipRect(120, 5280, 1215, 495), false);
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
-    connect(txtClipboard, &QLineEdit::textChanged, this, [this] { txtClipboard_Change(); });
+    m_check = new CheckField(txtClipboard, this);
+    connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
     connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
         (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
@@ -222,7 +196,7 @@ void frmMain::buildControls() {
     chkUppercase = new QCheckBox(QStringLiteral("Show results in upper case."), Picture1);
     chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
     chkUppercase->setGeometry(twipRect(7200, 5730, 2775, 255));
-    chkUppercase->setToolTip(QStringLiteral("Show the MD5 results in upper case."));
+    chkUppercase->setToolTip(QLatin1String(Messages::upperCaseToolTip));
     // Its box follows its text when the window scales the text.
     chkUppercase->setFont(font());
     auto* checkStyle = new FontScaledStyle(font().pixelSize());
@@ -242,8 +216,7 @@ void frmMain::buildControls() {
 
     lblCopyright =
         makeLabel(Picture1, "lblCopyright", QStringLiteral("Copyright \u00A9 2026 Brellis LLC. All rights reserved."),
-                  Fonts::designFont(QStringLiteral("Segoe UI"), 8.25), toQColor(0x00000000),
-                  twipRect(120, 6600, 3420, 195), true);
+                  Fonts::windowFont(8.25), toQColor(0x00000000), twipRect(120, 6600, 3420, 195), true);
 
     // The substitute font runs wider than the designed one: the title takes the size that fits its box.
     const QString title = QStringLiteral("Ferrow-MD5 Check Utility - Freeware");
@@ -312,13 +285,13 @@ void frmMain::buildLinkLabels() {
         return label;
     };
     lblWebsite = link("lblWebsite", QLatin1String(Settings::makerHost), 0x00FFFF00, twipRect(1920, 240, 1515, 255),
-                      QStringLiteral("Visit Harbik homepage."), MainHoverTarget::Website);
+                      QLatin1String(Messages::websiteToolTip), MainHoverTarget::Website);
     lblProducts = link("lblProducts", QStringLiteral("Products"), 0x00FFFF80, twipRect(9000, 240, 765, 255),
-                       QStringLiteral("See other products that Brellis produces."), MainHoverTarget::Products);
+                       QLatin1String(Messages::productsToolTip), MainHoverTarget::Products);
     lblDonate = link("lblDonate", QStringLiteral("Donate"), 0x00FFFF80, twipRect(9960, 240, 630, 255),
-                     QStringLiteral("Donate for further development"), MainHoverTarget::Donate);
+                     QLatin1String(Messages::donateToolTip), MainHoverTarget::Donate);
     lblHelp = link("lblHelp", QStringLiteral("Help"), 0x00FFFF80, twipRect(10800, 240, 405, 255),
-                   QStringLiteral("Get help for Ferrow-MD5"), MainHoverTarget::Help);
+                   QLatin1String(Messages::helpToolTip), MainHoverTarget::Help);
 
     connect(lblWebsite, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::website()); });
     connect(lblDonate, &LinkLabel::clicked, this, [this] { openAddress(LinkAddresses::donation()); });
@@ -343,69 +316,40 @@ void frmMain::releaseShadow() {
 }
 
 void frmMain::Form_Load() {
-    try {
-        // 1. The drop shadow.
-        guarded([&] { m_shadow = FormSupport::attachShadow(this, m_services.system); });
-        // 2, 3. Compare waits for a first digest; the path fields only show paths.
-        guarded([&] { cmdCompare->setEnabled(false); });
-        guarded([&] { txtMD5File->setEnabled(false); });
-        guarded([&] { txtComparePath->setEnabled(false); });
-        // 4. The busy animation, on the white of the window's body, hidden until a digest runs. A file
-        // beside the program (the build tree) wins; an installed program uses its built-in copy.
-        guarded([&] {
-            if (!AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")))
-                AniGif2->load(QLatin1String(ferrow::pictures::busyGif));
-        });
-        guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
-        guarded([&] { AniGif2->setVisible(false); });
-        // 5. The clipboard's text goes into the check field.
-        // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
-        guarded([&] { txtClipboard->setText(m_services.clipboard.text()); });
-        // 6. Show the window centred, with the background taking the focus, and let it paint.
-        guarded([&] { FormSupport::centreOnScreen(this); });
-        guarded([&] { Picture1->setFocus(); });
-        guarded([&] { show(); });
-        guarded([&] { m_services.yieldNow(); });
-        // 7. No command line: nothing more to do.
-        if (m_commandLine.isEmpty() || m_unloaded)
-            return;
-        // 8. Digest the command line's file, by the bytes given: the field shows them decoded, with
-        // replacement characters where they are no text. A failing digest leaves txtVerify empty and is
-        // not reported.
-        const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::FirstFile);
-        guarded([&] { setFirstState(State::Running); });
-        DigestRunner::BusyScope busy(m_digests);
-        guarded([&] { m_digests.yieldOnce(ticket); });
-        guarded([&] { txtMD5File->setText(QFile::decodeName(m_commandLine)); });
-        m_firstPath = m_commandLine;
-        State outcome = State::Failed;
-        guarded([&] {
-            txtVerify->setText(m_digests.digest(m_commandLine, ticket).toLower());
-            outcome = State::Holds;
-        });
-        if (!m_digests.isCurrent(ticket))
-            throw DigestCancelled{};
-        // 9. Check the clipboard's text against it (a failed digest counts as a mismatch).
-        guarded([&] { setFirstState(outcome); });
-        if (outcome == State::Holds)
-            guarded([&] { lookBesideFirstFile(); });
-        // 10. Compare is possible now; the indicator goes.
-        guarded([&] { cmdCompare->setEnabled(true); });
-        busy.end();
-        guarded([&] { m_digests.yieldOnce(ticket); });
-    } catch (const DigestCancelled&) {
-        // Cleared, superseded or closed meanwhile: the start-up digest leaves no trace.
-    }
-}
-
-// ---- digests ----
-
-QByteArray frmMain::pathBytes(const QString& path) const {
-    if (const std::optional<QByteArray> bytes = FileNames::bytesOf(path))
-        return *bytes;
-    throw Md5Error(EILSEQ, "frmMain",
-                   "The file's name is not valid text in this system's encoding, so it cannot be opened from here: " +
-                       path.toStdString() + "\nRename the file, or give its path on the command line.");
+    // 1. The drop shadow.
+    guarded([&] { m_shadow = FormSupport::attachShadow(this, m_services.system); });
+    // 2, 3. Compare waits for a first digest; the path fields only show paths.
+    guarded([&] { cmdCompare->setEnabled(false); });
+    guarded([&] { txtMD5File->setEnabled(false); });
+    guarded([&] { txtComparePath->setEnabled(false); });
+    // 4. The busy animation, on the white of the window's body, hidden until a digest runs. A file
+    // beside the program (the build tree) wins; an installed program uses its built-in copy.
+    guarded([&] {
+        if (!AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")))
+            AniGif2->load(QLatin1String(ferrow::pictures::busyGif));
+    });
+    guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
+    guarded([&] { AniGif2->setVisible(false); });
+    // 5. The clipboard's text goes into the check field.
+    // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
+    guarded([&] { m_check->paste(m_services.clipboard.text()); });
+    // 6. Show the window centred, with the background taking the focus, and let it paint.
+    guarded([&] { FormSupport::centreOnScreen(this); });
+    guarded([&] { Picture1->setFocus(); });
+    guarded([&] { show(); });
+    guarded([&] { m_services.yieldNow(); });
+    // 7. No command line: nothing more to do.
+    if (m_commandLine.isEmpty() || m_unloaded)
+        return;
+    // 8-10. Digest the command line's file, by the bytes given: the field shows them decoded, with
+    // replacement characters where they are no text. Every step is guarded on its own; a failing digest
+    // leaves txtVerify empty, is not reported, and counts as a mismatch against the check field. Compare
+    // is possible afterwards either way. Cleared, superseded or closed meanwhile, it leaves no trace.
+    DigestRunner::Job job = digestJob(DigestRunner::FirstFile, QFile::decodeName(m_commandLine), m_commandLine);
+    job.startUp = true;
+    job.yieldAfterPath = false;
+    job.clear = nullptr;
+    m_digests.run(job);
 }
 
 QString frmMain::shownCase(const QString& digest) const {
@@ -450,37 +394,51 @@ void frmMain::cmdBrowse_Click() {
     digestFirstFile(path);
 }
 
+DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& path,
+                                     const std::optional<QByteArray>& bytes) {
+    using Slot = DigestRunner::Slot;
+    DigestRunner::Job job;
+    job.slot = slot;
+    job.shownPath = path;
+    job.path = bytes;
+    if (!path.isEmpty() && !bytes)
+        job.refusal = Md5Error(EILSEQ, "frmMain", Messages::nameNotText(path).toStdString());
+    job.shownCase = [this](const QString& digest) { return shownCase(digest); };
+    job.reportError = [this](const Md5Error& error) { reportError(error); };
+    if (slot == Slot::FirstFile) {
+        job.clear = [this] {
+            m_check->cancelLookups();
+            txtVerify->clear();
+        };
+        job.setState = [this](State state) { setFirstState(state); };
+        job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
+            txtMD5File->setText(shown);
+            m_check->setFirstFile(bytes);
+        };
+        job.showDigest = [this](const QString& digest) { txtVerify->setText(digest); };
+        job.settled = [this](State state) {
+            cmdCompare->setEnabled(true);
+            if (state == State::Holds)
+                m_check->lookBesideFirstFile();
+        };
+    } else {
+        job.clear = [this] {
+            txtComparePath->clear();
+            txtCompareFile->clear();
+        };
+        job.setState = [this](State state) { setSecondState(state); };
+        job.showPath = [this](const QString& shown) { txtComparePath->setText(shown); };
+        job.showDigest = [this](const QString& digest) { txtCompareFile->setText(digest); };
+    }
+    return job;
+}
+
 void frmMain::digestFirstFile(const QString& path) {
     if (m_unloaded)
         return;
     // A chosen file supersedes any digest of the first file still running.
-    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::FirstFile);
-    cancelChecksumLookups();
-    txtVerify->clear();
-    setFirstState(State::Running);
-    try {
-        DigestRunner::BusyScope busy(m_digests);
-        m_digests.yieldOnce(ticket);
-        txtMD5File->setText(path);
-        m_firstPath = FileNames::bytesOf(path).value_or(QByteArray());
-        m_digests.yieldOnce(ticket);
-        try {
-            txtVerify->setText(shownCase(m_digests.digest(pathBytes(path), ticket)));
-        } catch (const Md5Error& e) {
-            busy.end();
-            if (m_digests.isCurrent(ticket)) {
-                setFirstState(State::Failed);
-                reportError(e);
-            }
-            return;
-        }
-        setFirstState(State::Holds);
-        cmdCompare->setEnabled(true);
-        lookBesideFirstFile();
-        busy.end();
-        m_digests.yieldOnce(ticket);
-    } catch (const DigestCancelled&) {
-    }
+    // The file system's bytes, once: the first file's checksum lookups use them too.
+    m_digests.run(digestJob(DigestRunner::FirstFile, path, FileNames::bytesOf(path)));
 }
 
 void frmMain::cmdCompare_Click() {
@@ -498,43 +456,18 @@ void frmMain::cmdCompare_Click() {
 void frmMain::digestSecondFile(const QString& path) {
     if (m_unloaded)
         return;
-    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::SecondFile);
-    txtComparePath->clear();
-    txtCompareFile->clear();
-    setSecondState(path.isEmpty() ? State::Empty : State::Running);
-    try {
-        DigestRunner::BusyScope busy(m_digests);
-        m_digests.yieldOnce(ticket);
-        txtComparePath->setText(path);
-        m_digests.yieldOnce(ticket);
-        if (!path.isEmpty()) {
-            try {
-                txtCompareFile->setText(shownCase(m_digests.digest(pathBytes(path), ticket)));
-            } catch (const Md5Error& e) {
-                busy.end();
-                if (m_digests.isCurrent(ticket)) {
-                    setSecondState(State::Failed);
-                    reportError(e);
-                }
-                return;
-            }
-            setSecondState(State::Holds);
-        }
-        busy.end();
-        m_digests.yieldOnce(ticket);
-    } catch (const DigestCancelled&) {
-    }
+    m_digests.run(digestJob(DigestRunner::SecondFile, path, path.isEmpty() ? std::nullopt : FileNames::bytesOf(path)));
 }
 
 void frmMain::cmdClear_Click() {
     // Running digests of either file stop and write nothing; every side is emptied without a failure.
     m_digests.cancelAll();
-    cancelChecksumLookups();
-    m_firstPath.clear();
+    m_check->cancelLookups();
+    m_check->setFirstFile(QByteArray());
     m_firstState = m_secondState = State::Empty;
     txtMD5File->clear();
     txtVerify->clear();
-    txtClipboard->clear();
+    m_check->clear();
     m_checkState = State::Empty;
     cmdCompare->setEnabled(false);
     txtComparePath->clear();
@@ -559,13 +492,14 @@ void frmMain::cbCopy2_Click() {
 }
 
 void frmMain::cbPaste_Click() {
-    txtClipboard->setText(m_services.clipboard.text());
+    m_check->paste(m_services.clipboard.text());
 }
 
 void frmMain::chkUppercase_Click() {
     const bool upper = chkUppercase->isChecked();
-    for (TextBox* box : {txtVerify, txtCompareFile, txtClipboard})
+    for (TextBox* box : {txtVerify, txtCompareFile})
         guarded([&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
+    guarded([&] { m_check->setUpperCase(upper); });
     guarded([&] { updateColours(); });
 }
 
@@ -580,7 +514,7 @@ void frmMain::txtClipboard_Change() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_unloaded = true;
     m_digests.stop();
-    cancelChecksumLookups();
+    m_check->close();
     QWidget::closeEvent(event);
 }
 
@@ -603,218 +537,40 @@ void frmMain::openAddress(const QString& address) const {
     FormSupport::openAddress(m_services.urlOpener, address);
 }
 
-// ---- checksum files ----
-
-void frmMain::lookBesideFirstFile() {
-    // A digest the user put into the check field stays in charge.
-    if (!m_firstPath.isEmpty() && !holdsDigest(txtClipboard->text()))
-        m_besideLookup->findBeside(m_firstPath);
-}
-
-void frmMain::cancelChecksumLookups() {
-    m_besideLookup->cancel();
-    m_droppedLookup->cancel();
-}
-
-void frmMain::takeChecksumAnswer(const ChecksumLookup::Result& result, bool dropped) {
-    using Status = ChecksumLookup::Result::Status;
-    if (m_unloaded)
-        return;
-    const QString name = QFileInfo(QFile::decodeName(result.checksumFile)).fileName();
-    if (result.status != Status::Found) {
-        // Nothing beside the file is no news; a dropped file without an entry says why.
-        if (!dropped)
-            return;
-        const QString target = QFileInfo(QFile::decodeName(result.target)).fileName();
-        QString why;
-        if (result.status == Status::NoEntry)
-            why = QStringLiteral("%1 has no MD5 entry for %2.").arg(name, target);
-        else if (result.status == Status::TooLarge)
-            why = QStringLiteral("%1 was not read: it is larger than 1 MiB.").arg(name);
-        else
-            why = QStringLiteral("%1 could not be read.").arg(name);
-        m_toolTipFor = txtClipboard->text().toUpper();
-        txtClipboard->setToolTip(why);
-        return;
-    }
-    // A digest that reached the field meanwhile stays in charge of a search beside the file.
-    if (!dropped && holdsDigest(txtClipboard->text()))
-        return;
-    const QString digest = shownCase(result.digest);
-    m_toolTipFor = digest.toUpper();
-    txtClipboard->setText(digest);
-    txtClipboard->setToolTip(QStringLiteral("MD5 from %1, line %2.").arg(name).arg(result.line));
-}
-
-void frmMain::lookUpDroppedChecksumFile(const QString& checksumFile) {
-    const std::optional<QByteArray> fileBytes = FileNames::bytesOf(checksumFile);
-    if (m_firstPath.isEmpty() || !fileBytes) {
-        m_droppedLookup->cancel();
-        m_toolTipFor = txtClipboard->text().toUpper();
-        txtClipboard->setToolTip(
-            QStringLiteral("No first file to look up in %1.").arg(QFileInfo(checksumFile).fileName()));
-        return;
-    }
-    m_droppedLookup->lookUp(*fileBytes, m_firstPath);
-}
-
 // ---- drops ----
 
-DropRules::Zone frmMain::dropZone(const QPoint& position) const {
-    // The bands meet halfway between the rows, so every point down to the check field's row has one.
-    const QRect verify = rectIn(this, txtVerify);
-    const QRect comparePath = rectIn(this, txtComparePath);
-    const QRect compareFile = rectIn(this, txtCompareFile);
-    const QRect check = rectIn(this, txtClipboard);
-    const int y = position.y();
-    if (!rect().contains(position))
-        return DropRules::Zone::None;
-    if (y < (verify.bottom() + comparePath.top() + 1) / 2)
-        return DropRules::Zone::FirstFile;
-    if (y < (compareFile.bottom() + check.top() + 1) / 2)
-        return DropRules::Zone::SecondFile;
-    if (y <= check.bottom() + (check.top() - compareFile.bottom()) / 2)
-        return DropRules::Zone::CheckField;
-    return DropRules::Zone::None;
-}
-
-QList<QRect> frmMain::dropAreas(DropRules::Action action) const {
-    // Each band's frame spans its rows from the labels to the buttons, just outside them.
-    constexpr int margin = DropHint::frameWidth;
-    const int left = rectIn(this, lblFile).left() - margin;
-    const int right = rectIn(this, cmdBrowse).right() + margin;
-    const auto rows = [&](const TextBox* top, const TextBox* bottom) {
-        return QRect(QPoint(left, rectIn(this, top).top() - margin),
-                     QPoint(right, rectIn(this, bottom).bottom() + margin));
-    };
-    using DropRules::Action;
-    switch (action) {
-    case Action::FirstFile:
-        return {rows(txtMD5File, txtVerify)};
-    case Action::SecondFile:
-        return {rows(txtComparePath, txtCompareFile)};
-    case Action::BothFiles:
-        return {rows(txtMD5File, txtVerify), rows(txtComparePath, txtCompareFile)};
-    case Action::ChecksumFile:
-    case Action::Text:
-        return {rows(txtClipboard, txtClipboard)};
-    case Action::Refuse:
-        break;
-    }
-    return {};
-}
-
-DropRules::Action frmMain::dropAction(const QPoint& position) const {
-    return DropRules::actionFor(dropZone(position), m_drag.items, m_drag.hasText);
-}
-
-namespace {
-
-constexpr DropRules::Zone kZones[] = {DropRules::Zone::FirstFile, DropRules::Zone::SecondFile,
-                                      DropRules::Zone::CheckField};
-
-// A drop is taken as a copy, or else as a link; never as a move, which would have the source delete
-// its file. No action: the drop is refused.
-Qt::DropAction takenAs(Qt::DropActions possible) {
-    if (possible & Qt::CopyAction)
-        return Qt::CopyAction;
-    if (possible & Qt::LinkAction)
-        return Qt::LinkAction;
-    return Qt::IgnoreAction;
-}
-
-} // namespace
-
-void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-    // What the drag carries is read once here; the moves that follow only ask where it is.
-    m_drag = {};
-    const QMimeData* data = event->mimeData();
-    if (data && data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
-            const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-            DropRules::Item item;
-            item.localFile = !path.isEmpty() && FileNames::bytesOf(path).has_value();
-            item.folder = item.localFile && QFileInfo(path).isDir();
-            m_drag.items.push_back(item);
-            m_drag.paths << path;
-        }
-    }
-    m_drag.hasText = data && data->hasText();
-    m_drag.text = m_drag.hasText ? data->text() : QString();
-    // Taken while some band of the window would take the drop, so that the moves that follow (the first
-    // comes at once) answer for each place; refused outright otherwise.
-    using DropRules::Zone;
-    const bool anywhere = std::any_of(std::begin(kZones), std::end(kZones), [this](Zone zone) {
-        return DropRules::actionFor(zone, m_drag.items, m_drag.hasText) != DropRules::Action::Refuse;
-    });
-    const Qt::DropAction how = takenAs(event->possibleActions());
-    if (!anywhere || how == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(how);
-    event->accept();
-}
-
-void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-    m_dropHint->showOver(dropAreas(answerDrop(event)));
-}
-
-void frmMain::dragLeaveEvent(QDragLeaveEvent* event) {
-    m_dropHint->showOver({});
-    QWidget::dragLeaveEvent(event);
-}
-
-DropRules::Action frmMain::answerDrop(QDropEvent* event) const {
-    const DropRules::Action action = dropAction(event->position().toPoint());
-    const Qt::DropAction how = takenAs(event->possibleActions());
-    if (action == DropRules::Action::Refuse || how == Qt::IgnoreAction) {
-        event->ignore();
-        return DropRules::Action::Refuse;
-    }
-    event->setDropAction(how);
-    event->accept();
-    return action;
-}
-
-void frmMain::dropEvent(QDropEvent* event) {
-    m_dropHint->showOver({});
-    const DropRules::Action action = answerDrop(event);
-    if (action == DropRules::Action::Refuse)
-        return;
-    // Taken once the drop has returned, so the source learns at once that it was taken; the digest
-    // then runs under the window's own event loop.
-    QMetaObject::invokeMethod(
-        this, [this, action, paths = m_drag.paths, text = m_drag.text] { takeDrop(action, paths, text); },
-        Qt::QueuedConnection);
-}
-
-void frmMain::takeDrop(DropRules::Action action, const QStringList& paths, const QString& text) {
+bool frmMain::takeDrop() {
     if (m_unloaded)
-        return;
-    using DropRules::Action;
-    const std::uint64_t drop = ++m_drops;
-    switch (action) {
-    case Action::FirstFile:
-        digestFirstFile(paths.at(0));
-        break;
-    case Action::SecondFile:
-        digestSecondFile(paths.at(0));
-        break;
-    case Action::BothFiles:
-        digestFirstFile(paths.at(0));
+        return false;
+    ++m_dropCount;
+    return true;
+}
+
+void frmMain::connectDrops() {
+    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const QString& path) {
+        if (takeDrop())
+            digestFirstFile(path);
+    });
+    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const QString& path) {
+        if (takeDrop())
+            digestSecondFile(path);
+    });
+    connect(m_drops, &MainDropTarget::bothFilesDropped, this, [this](const QString& first, const QString& second) {
+        if (!takeDrop())
+            return;
+        const std::uint64_t drop = m_dropCount;
+        digestFirstFile(first);
         // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer
         // this pair's.
-        if (drop == m_drops && !m_unloaded && txtMD5File->text() == paths.at(0))
-            digestSecondFile(paths.at(1));
-        break;
-    case Action::ChecksumFile:
-        lookUpDroppedChecksumFile(paths.at(0));
-        break;
-    case Action::Text:
-        txtClipboard->setText(text);
-        break;
-    case Action::Refuse:
-        break;
-    }
+        if (drop == m_dropCount && !m_unloaded && txtMD5File->text() == first)
+            digestSecondFile(second);
+    });
+    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QString& path) {
+        if (takeDrop())
+            m_check->lookUpChecksumFile(path);
+    });
+    connect(m_drops, &MainDropTarget::textDropped, this, [this](const QString& text) {
+        if (takeDrop())
+            m_check->paste(text);
+    });
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/ChecksumLookup.h"
 #include "app/DigestRunner.h"
 #include "app/Version.h"
 #include "app/rules/DigestColours.h"
-#include "app/rules/DropRules.h"
 #include "app/rules/HoverRules.h"
 #include "forms/OleColor.h"
 #include "platform/Services.h"
@@ -17,13 +15,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyIndicator;
+class CheckField;
 class clsShadow;
-class DropHint;
 class ErrorReporter;
 class HashService;
 class LinkLabel;
+class MainDropTarget;
 class Md5Error;
 class PictureBox;
 class ProportionalResizer;
@@ -37,7 +37,14 @@ class VistaButton;
 // The program's main window: a first file and its digest, a second file and its digest, a check field
 // compared with the first digest, the command buttons and the link labels on the blue band. Its digests
 // run through a DigestRunner (tickets, busy indicator, progress, cancelling); the colours of the two
-// checked fields follow DigestColours from what each side holds now.
+// checked fields follow DigestColours from what each side holds now. The check field (CheckField) and
+// the drops (MainDropTarget) are objects of their own that tell the window what happened by signals.
+//
+// The fields keep the names the window was designed with:
+//   txtMD5File      the first file's path          txtVerify       the first file's digest
+//   txtComparePath  the second file's path         txtCompareFile  the second file's digest
+//   txtClipboard    the check field: a digest to check the first one against (pasted, typed, dropped,
+//                   or taken from a checksum file)
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -88,10 +95,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     using State = DigestColours::State;
@@ -101,9 +104,10 @@ private:
     void buildLinkLabels();
     void setTabOrder();
 
-    // The file system's bytes for a path from the dialog or a drop; throws Md5Error when Qt could only
-    // decode the real name lossily, so the text no longer names that file.
-    QByteArray pathBytes(const QString& path) const;
+    // A digest of a file from the dialog, a drop or the command line into the slot: path as shown, bytes
+    // as the file system knows it (none: the name cannot be opened from here). An empty path is a
+    // cancelled choice, which leaves the slot empty. The command's form; start-up adjusts it.
+    DigestRunner::Job digestJob(DigestRunner::Slot slot, const QString& path, const std::optional<QByteArray>& bytes);
     QString shownCase(const QString& digest) const;
     // Works out the colours of the second digest and of the check field from both sides of each pair.
     void updateColours();
@@ -111,27 +115,16 @@ private:
     void setSecondState(State state);
     void reportError(const Md5Error& error);
 
-    // Checksum files: the first file's entry in those beside it, or in one dropped on the check field.
-    void lookBesideFirstFile();
-    void cancelChecksumLookups();
-    void takeChecksumAnswer(const ChecksumLookup::Result& result, bool dropped);
-    void lookUpDroppedChecksumFile(const QString& checksumFile);
-
-    // Drops: what the drag under way carries, where a drop would land, and what it does there.
-    DropRules::Zone dropZone(const QPoint& position) const;
-    QList<QRect> dropAreas(DropRules::Action action) const;
-    DropRules::Action dropAction(const QPoint& position) const;
-    // Accepts the event as a copy (or a link) where a drop would be taken, refuses it elsewhere, and
-    // says what the drop would do.
-    DropRules::Action answerDrop(QDropEvent* event) const;
-    void takeDrop(DropRules::Action action, const QStringList& paths, const QString& text);
+    // Drops, as the drop target tells them once each has returned to its source.
+    void connectDrops();
+    // Whether a drop is still to be taken; counts it.
+    bool takeDrop();
 
     void releaseShadow();
     void applyHover(MainHoverTarget target);
     void openAddress(const QString& address) const;
 
     Services m_services;
-    HashService& m_hashService;
     ErrorReporter& m_errors;
     std::function<void()> m_showProducts;
     QByteArray m_commandLine;
@@ -144,22 +137,9 @@ private:
     State m_checkState = State::Empty;
     bool m_unloaded = false;
 
-    // The file system's bytes of the first file's path shown; empty when none.
-    QByteArray m_firstPath;
-    ChecksumLookup* m_besideLookup = nullptr;
-    ChecksumLookup* m_droppedLookup = nullptr;
-    // The check field's text (in capitals) that its tool tip speaks of: the digest it took from a
-    // checksum file, or the text it kept when a dropped one had none. Another text drops the tip.
-    QString m_toolTipFor;
-    std::uint64_t m_drops = 0;
-    DropHint* m_dropHint = nullptr;
-    struct DragContents {
-        std::vector<DropRules::Item> items;
-        QStringList paths;
-        QString text;
-        bool hasText = false;
-    };
-    DragContents m_drag; // read once when a drag enters
+    CheckField* m_check = nullptr;
+    MainDropTarget* m_drops = nullptr;
+    std::uint64_t m_dropCount = 0; // drops taken so far
 
     PictureBox* Picture1 = nullptr;
     QLabel* lblFile = nullptr;

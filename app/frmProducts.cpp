@@ -56,7 +56,7 @@ frmProducts::frmProducts(const Services& services, QWidget* parent) : QWidget(pa
     if (!icon.isNull())
         setWindowIcon(icon);
     setBackground(this, Qt::white);
-    setFont(Fonts::designFont(QStringLiteral("Segoe UI"), 12));
+    setFont(Fonts::windowFont(12));
     // Movement over the free area resets the links.
     setMouseTracking(true);
 

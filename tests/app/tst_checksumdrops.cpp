@@ -1,3 +1,4 @@
+#include "app/CheckField.h"
 #include "app/ChecksumLookup.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
@@ -12,6 +13,7 @@
 #include "platform/UrlOpener.h"
 #include "tests/support/FormFixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,6 +64,7 @@ private slots:
     void besideTheFile_data();
     void besideTheFile();
     void digestTypedMeanwhileStays();
+    void checkFieldKnowsWhereItsTextCameFrom();
     void newFileDropsOldAnswer();
 
     void drops_data();
@@ -201,6 +204,50 @@ void tst_checksumdrops::digestTypedMeanwhileStays() {
     QCOMPARE(box("txtClipboard")->text(), md5Of(m_dataB));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
     QCOMPARE(box("txtClipboard")->toolTip(), QString());
+}
+
+// The check field records where its text came from: an entry of a checksum file with its file, line,
+// algorithm and the file it was found for; a change of case keeps it; the user's typing or a paste
+// replaces it; Clear forgets it.
+void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
+    using Kind = CheckField::Source::Kind;
+    QTemporaryDir dir;
+    const QByteArray digest = md5Of(m_dataA).toUpper().toLatin1();
+    writeFiles(dir.path(), {{"a.txt", m_dataA},
+                            {"MD5SUMS", "ffeeddccbbaa99887766554433221100  other.txt\n" + digest + "  a.txt\n"}});
+    m_form = makeForm(dir.filePath("a.txt"));
+    m_form->Form_Load();
+    QVERIFY(settled("besideLookup"));
+    const auto* field = m_form->findChild<CheckField*>(QStringLiteral("checkField"));
+    QVERIFY(field);
+    QCOMPARE(field->sources().size(), 1);
+    CheckField::Source source = field->sources().front();
+    QCOMPARE(source.kind, Kind::ChecksumFile);
+    QCOMPARE(source.text, QString(digest));
+    QCOMPARE(source.checksumFile, QFile::encodeName(dir.filePath("MD5SUMS")));
+    QCOMPARE(source.line, 2);
+    QCOMPARE(source.algorithm, Algorithm::Md5);
+    QCOMPARE(source.forFile, QFile::encodeName(dir.filePath("a.txt")));
+
+    m_form->findChild<QCheckBox*>(QStringLiteral("chkUppercase"))->setChecked(true);
+    QCOMPARE(box("txtClipboard")->text(), QString(digest));
+    QCOMPARE(field->sources().size(), 1);
+    QCOMPARE(field->sources().front().kind, Kind::ChecksumFile);
+
+    box("txtClipboard")->clear();
+    QTest::keyClicks(box("txtClipboard"), "ab");
+    QCOMPARE(field->sources().size(), 1);
+    QCOMPARE(field->sources().front().kind, Kind::Typed);
+    QCOMPARE(field->sources().front().text, QStringLiteral("ab"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
+    QTest::mouseClick(m_form->findChild<QWidget*>(QStringLiteral("cbPaste")), Qt::LeftButton);
+    QCOMPARE(field->sources().size(), 1);
+    QCOMPARE(field->sources().front().kind, Kind::Pasted);
+    QCOMPARE(field->sources().front().text, QStringLiteral("pasted text"));
+
+    QTest::mouseClick(m_form->findChild<QWidget*>(QStringLiteral("cmdClear")), Qt::LeftButton);
+    QVERIFY(field->sources().isEmpty());
 }
 
 void tst_checksumdrops::newFileDropsOldAnswer() {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 // These tests let no events run while a digest works.
@@ -21,6 +22,8 @@ private slots:
     void progressText();
     void progressPace();
     void progressGoesOnErrorAndCancel();
+    void sequence_data();
+    void sequence();
 
 private:
     QTemporaryDir m_dir;
@@ -126,6 +129,86 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
     QCOMPARE(yields, 100);
     QVERIFY(!texts.isEmpty());
     QCOMPARE(texts.last(), QString());
+}
+
+// The one digest sequence, step by step: start-up and the commands differ only where they are meant to.
+void tst_digestrunner::sequence_data() {
+    QTest::addColumn<bool>("startUp");
+    QTest::addColumn<QString>("file"); // "": nothing chosen; "?": a name that cannot be opened
+    QTest::addColumn<QStringList>("steps");
+    const QString upper =
+        QString::fromLatin1(QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex())
+            .toUpper();
+    const QString lower = upper.toLower();
+    const QString errorNumber = QString::number(ENOENT);
+    // The commands follow the case the window shows (capitals here) and report a failure, which ends them.
+    QTest::newRow("command holds") << false << "mebibyte.bin"
+                                   << QStringList{"clear", "state Running",   "yield",       "path mebibyte.bin",
+                                                  "yield", "digest " + upper, "state Holds", "settled Holds",
+                                                  "yield"};
+    QTest::newRow("command fails") << false << "missing"
+                                   << QStringList{
+                                          "clear",        "state Running",       "yield", "path missing", "yield",
+                                          "state Failed", "error " + errorNumber};
+    QTest::newRow("command refuses a name") << false << "?" << QStringList{"clear",
+                                                                           "state Running",
+                                                                           "yield",
+                                                                           "path ?",
+                                                                           "yield",
+                                                                           "state Failed",
+                                                                           "error " + QString::number(EILSEQ)};
+    QTest::newRow("nothing chosen") << false << ""
+                                    << QStringList{"clear", "state Empty", "yield", "path ", "yield", "yield"};
+    // Start-up shows small letters, reports nothing and goes on to its end with the slot failed.
+    QTest::newRow("start-up holds") << true << "mebibyte.bin" << QStringList{"clear",           "state Running",
+                                                                             "yield",           "path mebibyte.bin",
+                                                                             "digest " + lower, "state Holds",
+                                                                             "settled Holds",   "yield"};
+    QTest::newRow("start-up fails") << true << "missing"
+                                    << QStringList{"clear",        "state Running",  "yield", "path missing",
+                                                   "state Failed", "settled Failed", "yield"};
+}
+
+void tst_digestrunner::sequence() {
+    QFETCH(bool, startUp);
+    QFETCH(QString, file);
+    QFETCH(QStringList, steps);
+    QStringList log;
+    DigestRunner runner(m_hash, noYield, [&] { log << QStringLiteral("yield"); });
+    const auto state = [](DigestColours::State s) {
+        switch (s) {
+        case DigestColours::State::Empty:
+            return QStringLiteral("Empty");
+        case DigestColours::State::Running:
+            return QStringLiteral("Running");
+        case DigestColours::State::Holds:
+            return QStringLiteral("Holds");
+        case DigestColours::State::Failed:
+            return QStringLiteral("Failed");
+        }
+        return QString();
+    };
+    DigestRunner::Job job;
+    job.slot = DigestRunner::SecondFile;
+    job.startUp = startUp;
+    job.yieldAfterPath = !startUp;
+    job.shownPath = file;
+    if (file == QLatin1String("?"))
+        job.refusal = Md5Error(EILSEQ, "test", "no name");
+    else if (!file.isEmpty())
+        job.path = QFile::encodeName(m_dir.filePath(file));
+    job.clear = [&] { log << QStringLiteral("clear"); };
+    job.setState = [&](DigestColours::State s) { log << "state " + state(s); };
+    job.showPath = [&](const QString& path) { log << "path " + path; };
+    job.shownCase = [](const QString& digest) { return digest.toUpper(); };
+    job.showDigest = [&](const QString& digest) { log << "digest " + digest; };
+    job.reportError = [&](const Md5Error& error) { log << "error " + QString::number(error.number()); };
+    job.settled = [&](DigestColours::State s) { log << "settled " + state(s); };
+    QSignalSpy busy(&runner, &DigestRunner::busyChanged);
+    runner.run(job);
+    QCOMPARE(log, steps);
+    QCOMPARE(runner.busyCount(), 0);
+    QCOMPARE(busy.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_digestrunner)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "checksum/Algorithm.h"
+
+#include <QString>
+
+// The texts the main window shows about its fields: the controls' tool tips, the check field's tool tip
+// (where its digest came from, or why a checksum file gave none), the drop hint's name and the reasons a
+// file is refused. One table, so that a wording is changed in one place.
+namespace Messages {
+
+// Tool tips of the main window's controls.
+inline constexpr const char* upperCaseToolTip = "Show the MD5 results in upper case.";
+inline constexpr const char* websiteToolTip = "Visit Harbik homepage.";
+inline constexpr const char* productsToolTip = "See other products that Brellis produces.";
+inline constexpr const char* donateToolTip = "Donate for further development";
+inline constexpr const char* helpToolTip = "Get help for Ferrow-MD5";
+
+// The frame a drag shows over the rows a drop would go to, as assistive tools name it.
+inline constexpr const char* dropHintName = "Where a dropped file goes";
+
+// The check field's tool tip. checksumFile and target are file names without their folders.
+// "MD5 from MD5SUMS, line 2."
+QString digestFrom(Algorithm algorithm, const QString& checksumFile, int line);
+// "MD5SUMS has no MD5 entry for a.txt."
+QString noEntry(const QString& checksumFile, const QString& target);
+// "MD5SUMS was not read: it is larger than 1 MiB."
+QString checksumFileTooLarge(const QString& checksumFile);
+// "MD5SUMS could not be read."
+QString checksumFileUnreadable(const QString& checksumFile);
+// A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
+QString noFirstFile(const QString& checksumFile);
+
+// Why a path from the dialog or a drop cannot be digested: Qt could decode its name only lossily, so the
+// text no longer names the file.
+QString nameNotText(const QString& path);
+
+} // namespace Messages
