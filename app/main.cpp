@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "signature/ListSignature.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // Before any thread checks a list's signature.
+    ListSignature::initialise();
     QApplication::setApplicationName(QStringLiteral(FERROW_APPLICATION_NAME));
     QApplication::setApplicationVersion(QStringLiteral(FERROW_VERSION));
     QApplication::setOrganizationName(QStringLiteral(FERROW_ORGANIZATION_NAME));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "signature/ListSignature.h"
+
+#include <string>
+#include <string_view>
+
+// What a list's signature says, in the words the windows and the command line show.
+namespace SignatureWords {
+
+// While the check runs.
+std::string checking();
+
+// The last 16 hex digits of a fingerprint: enough to tell keys apart at a glance.
+std::string shortFingerprint(std::string_view fingerprint);
+
+// One signature: "list signed by NAME <EMAIL> (key 0123456789ABCDEF)", "…, key not certified",
+// "…, expired", "signed by key FINGERPRINT, which is not in your keyring", "the list was altered after it
+// was signed", "the key was revoked".
+std::string describe(const ListSignature::Signature& signature);
+
+// A whole check: its deciding signature, "the list is not signed", or why it could not be checked.
+std::string describe(const ListSignature::Result& result);
+
+} // namespace SignatureWords

@@ -1,0 +1,433 @@
+#include "signature/ListSignature.h"
+#include "signature/SignatureWords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using ListSignature::State;
+using ListSignature::Verdict;
+
+Q_DECLARE_METATYPE(ListSignature::Verdict)
+
+namespace {
+
+const QByteArray kList = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08  ferrow.iso\n"
+                         "60303ae22b998861bce3b28f33eec1be758a213c86c93c076dbe9f558c11c752  ferrow.iso.torrent\n";
+const QByteArray kOtherList = "0000000000000000000000000000000000000000000000000000000000000000  ferrow.iso\n";
+
+// A folder in /tmp with a short name: gpg-agent's socket lies in its GnuPG home, and a socket's path
+// may not be longer than 107 bytes.
+std::unique_ptr<QTemporaryDir> shortTemporaryDir() {
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/fg.XXXXXX"));
+    if (dir->isValid())
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir;
+}
+
+// Accepts connections on a loopback port and counts them, closing each at once, until destroyed.
+class ConnectionRecorder {
+public:
+    ConnectionRecorder() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd waiting{m_socket, POLLIN, 0};
+                if (::poll(&waiting, 1, 20) > 0) {
+                    const int connection = ::accept(m_socket, nullptr, nullptr);
+                    if (connection >= 0) {
+                        ++m_connections;
+                        ::close(connection);
+                    }
+                }
+            }
+        });
+    }
+    ~ConnectionRecorder() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class tst_listsignature : public QObject {
+    Q_OBJECT
+
+    // The publisher's GnuPG home: it made the keys, so it holds and certifies them.
+    std::unique_ptr<QTemporaryDir> m_publisher;
+    // A user who imported the release key without certifying it.
+    std::unique_ptr<QTemporaryDir> m_imported;
+    // A user without any key, whose gpg.conf asks for missing keys from a keyserver on a local port.
+    std::unique_ptr<QTemporaryDir> m_stranger;
+    std::unique_ptr<QTemporaryDir> m_files;
+    QString m_releaseKey; // fingerprints
+    QString m_oldKey;
+    QString m_datedKey;
+    int m_keyserverPort = 0;
+    std::unique_ptr<ConnectionRecorder> m_keyserver;
+
+    QByteArray gpg(const QString& home, const QStringList& arguments, bool* ok = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral("gpg"),
+                      QStringList{QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--yes"),
+                                  QStringLiteral("--no-tty"), QStringLiteral("--passphrase"), QString()} +
+                          arguments);
+        process.closeWriteChannel();
+        const bool finished = process.waitForFinished(30000);
+        const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (ok)
+            *ok = succeeded;
+        else if (!succeeded)
+            qWarning("gpg %s: %s", qPrintable(arguments.join(' ')), process.readAllStandardError().constData());
+        return process.readAllStandardOutput();
+    }
+
+    QString makeKey(const QString& userId, const QStringList& extra = {},
+                    const QString& expiry = QStringLiteral("never")) {
+        bool ok = false;
+        gpg(m_publisher->path(),
+            extra + QStringList{QStringLiteral("--quick-gen-key"), userId, QStringLiteral("ed25519"),
+                                QStringLiteral("sign"), expiry},
+            &ok);
+        if (!ok)
+            return {};
+        const QByteArray listing =
+            gpg(m_publisher->path(), {QStringLiteral("--with-colons"), QStringLiteral("--list-keys"), userId});
+        for (const QByteArray& line : listing.split('\n')) {
+            if (line.startsWith("fpr:"))
+                return QString::fromLatin1(line.split(':').value(9));
+        }
+        return {};
+    }
+
+    QString path(const QString& name) const { return m_files->filePath(name); }
+
+    // Writes a file and returns its path.
+    QString write(const QString& name, const QByteArray& contents) {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            qWarning("cannot write %s", qPrintable(file.fileName()));
+        return file.fileName();
+    }
+
+    QByteArray read(const QString& name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Signs text with key (a fingerprint) in the publisher's home: mode is --clearsign, --detach-sign
+    // or "--armor --detach-sign". The time is faked when given ("20200101T000000").
+    QByteArray sign(const QByteArray& text, const QString& key, const QStringList& mode, const QString& time = {}) {
+        const QString input = write(QStringLiteral("to-sign"), text);
+        const QString output = path(QStringLiteral("signed"));
+        QStringList arguments{QStringLiteral("--local-user"), key + '!', QStringLiteral("--output"), output};
+        if (!time.isEmpty())
+            arguments += {QStringLiteral("--faked-system-time"), time};
+        gpg(m_publisher->path(), arguments + mode + QStringList{input});
+        return read(QStringLiteral("signed"));
+    }
+
+    QString home(const QString& who) const {
+        if (who == QLatin1String("publisher"))
+            return m_publisher->path();
+        if (who == QLatin1String("imported"))
+            return m_imported->path();
+        return m_stranger->path();
+    }
+
+    QString signedBy(const QString& who, const QString& key) const {
+        return QStringLiteral("list signed by %1 (key %2)").arg(who, key.right(16));
+    }
+
+    // Ends the agents (and the stranger's key fetcher) the homes started, then removes the homes.
+    void killAgents() {
+        auto kill = [](std::unique_ptr<QTemporaryDir>& home, const QStringList& components) {
+            if (!home || !home->isValid())
+                return;
+            for (const QString& component : components)
+                QProcess::execute(QStringLiteral("gpgconf"),
+                                  {QStringLiteral("--homedir"), home->path(), QStringLiteral("--kill"), component});
+            // An agent told to end may still be removing its sockets for a moment.
+            home->setAutoRemove(false);
+            QDir dir(home->path());
+            for (int attempt = 0; attempt < 100 && !dir.removeRecursively(); ++attempt)
+                QThread::msleep(20);
+            home.reset();
+        };
+        kill(m_publisher, {QStringLiteral("gpg-agent")});
+        kill(m_imported, {QStringLiteral("gpg-agent")});
+        kill(m_stranger, {QStringLiteral("gpg-agent"), QStringLiteral("dirmngr")});
+    }
+
+public:
+    ~tst_listsignature() override { killAgents(); }
+
+private slots:
+    void initTestCase() {
+        ListSignature::initialise();
+        m_publisher = shortTemporaryDir();
+        m_imported = shortTemporaryDir();
+        m_stranger = shortTemporaryDir();
+        m_files = shortTemporaryDir();
+        QVERIFY(m_publisher->isValid() && m_imported->isValid() && m_stranger->isValid() && m_files->isValid());
+
+        m_releaseKey = makeKey(QStringLiteral("Example Release Key <release@example.org>"));
+        m_oldKey = makeKey(QStringLiteral("Old Release Key <old@example.org>"));
+        // Made in 2020 to last a day: long expired now.
+        m_datedKey =
+            makeKey(QStringLiteral("Dated Key <dated@example.org>"),
+                    {QStringLiteral("--faked-system-time"), QStringLiteral("20200101T000000")}, QStringLiteral("1d"));
+        QVERIFY(!m_releaseKey.isEmpty() && !m_oldKey.isEmpty() && !m_datedKey.isEmpty());
+
+        bool ok = false;
+        const QByteArray releasePublic =
+            gpg(m_publisher->path(), {QStringLiteral("--armor"), QStringLiteral("--export"), m_releaseKey});
+        write(QStringLiteral("release.key"), releasePublic);
+        gpg(m_imported->path(), {QStringLiteral("--import"), path(QStringLiteral("release.key"))}, &ok);
+        QVERIFY(ok);
+
+        m_keyserver = std::make_unique<ConnectionRecorder>();
+        QVERIFY(m_keyserver->port() > 0);
+        const QByteArray keyserver = "keyserver hkp://127.0.0.1:" + QByteArray::number(m_keyserver->port()) + "\n";
+        for (const QString& name : {QStringLiteral("gpg.conf"), QStringLiteral("dirmngr.conf")}) {
+            QFile conf(QDir(m_stranger->path()).filePath(name));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write((name == QLatin1String("gpg.conf") ? "auto-key-retrieve\n" : "") + keyserver);
+        }
+    }
+
+    void cleanupTestCase() { killAgents(); }
+
+    // Each row: a list and the signature beside it, checked in one user's home.
+    void check_data() {
+        QTest::addColumn<QString>("user");         // publisher, imported, stranger
+        QTest::addColumn<QByteArray>("contents");  // the list's bytes
+        QTest::addColumn<QString>("detachedName"); // the detached signature's suffix, or empty
+        QTest::addColumn<QByteArray>("detached");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<QByteArray>("entries"); // the text whose entries count
+        QTest::addColumn<QString>("words");
+
+        const QStringList clear{QStringLiteral("--clearsign")};
+        const QStringList binary{QStringLiteral("--detach-sign")};
+        const QStringList armoured{QStringLiteral("--armor"), QStringLiteral("--detach-sign")};
+        const QByteArray clearSigned = sign(kList, m_releaseKey, clear);
+        const QByteArray detached = sign(kList, m_releaseKey, binary);
+        const QString release = QStringLiteral("Example Release Key <release@example.org>");
+        const QString good = signedBy(release, m_releaseKey);
+        const QString altered = QStringLiteral("the list was altered after it was signed");
+
+        QTest::newRow("clear-signed, good")
+            << "publisher" << clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good;
+        QTest::newRow("detached .sign, good")
+            << "publisher" << kList << ".sign" << detached << Verdict::Valid << kList << good;
+        QTest::newRow("detached .gpg, good")
+            << "publisher" << kList << ".gpg" << detached << Verdict::Valid << kList << good;
+        QTest::newRow("detached .sig, good")
+            << "publisher" << kList << ".sig" << detached << Verdict::Valid << kList << good;
+        QTest::newRow("detached .asc, armoured, good")
+            << "publisher" << kList << ".asc" << sign(kList, m_releaseKey, armoured) << Verdict::Valid << kList << good;
+
+        QByteArray changed = kList;
+        changed[10] = changed[10] == 'a' ? 'b' : 'a';
+        QTest::newRow("detached, one byte changed")
+            << "publisher" << changed << ".sign" << detached << Verdict::Bad << changed << altered;
+        QByteArray changedClear = clearSigned;
+        const qsizetype digestAt = changedClear.indexOf(kList.left(16));
+        QVERIFY(digestAt > 0);
+        changedClear[digestAt] = changedClear[digestAt] == 'a' ? 'b' : 'a';
+        QTest::newRow("clear-signed, one byte changed")
+            << "publisher" << changedClear << QString() << QByteArray() << Verdict::Bad
+            << QByteArray(kList).replace(0, 1, QByteArray(1, changedClear[digestAt])) << altered;
+
+        QTest::newRow("key imported, not certified") << "imported" << clearSigned << QString() << QByteArray()
+                                                     << Verdict::NotCertified << kList << good + ", key not certified";
+        QTest::newRow("key not in the keyring")
+            << "stranger" << kList << ".sig" << detached << Verdict::KeyMissing << kList
+            << QStringLiteral("signed by key %1, which is not in your keyring").arg(m_releaseKey);
+
+        // Lines outside the signed text are no part of the list.
+        QTest::newRow("line naming the file after the signature")
+            << "publisher" << clearSigned + kOtherList << QString() << QByteArray() << Verdict::Valid << kList << good;
+        QTest::newRow("line naming the file before the signature")
+            << "publisher" << kOtherList + clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good;
+        // A line slipped in among the armour's headers is no entry either.
+        QByteArray header = clearSigned;
+        header.insert(header.indexOf("Hash: ") + header.mid(header.indexOf("Hash: ")).indexOf('\n') + 1, kOtherList);
+        QTest::newRow("line among the armour headers")
+            << "publisher" << header << QString() << QByteArray() << Verdict::Bad << "\n" + kList << altered;
+        // Another list the same key signed, appended: its entries must not join this one's.
+        // gpg refuses the whole: the first text is all it gives, and no verdict.
+        QTest::newRow("two signed blocks")
+            << "publisher" << clearSigned + sign(kOtherList, m_releaseKey, clear) << QString() << QByteArray()
+            << Verdict::Unchecked << kList << QStringLiteral("the signature could not be checked: Bad data");
+
+        QTest::newRow("unsigned") << "publisher" << kList << QString() << QByteArray() << Verdict::NotSigned << kList
+                                  << QStringLiteral("the list is not signed");
+        QTest::newRow("signature file holding no signature")
+            << "publisher" << kList << ".sig" << QByteArray("not a signature\n") << Verdict::Unchecked << kList
+            << QStringLiteral("the signature could not be checked: no signature found in the signature file");
+
+        QTest::newRow("expired key") << "publisher" << sign(kList, m_datedKey, clear, QStringLiteral("20200101T000100"))
+                                     << QString() << QByteArray() << Verdict::Expired << kList
+                                     << signedBy(QStringLiteral("Dated Key <dated@example.org>"), m_datedKey) +
+                                            ", expired";
+
+        // Signed by two keys: the best of two good ones decides, but a revoked key's signature is an alarm.
+        // (The old key is revoked in revokeOldKey below, after these signatures are made.)
+        QTest::newRow("signed by two keys")
+            << "imported" << kList << ".sig"
+            << detached + sign(kList, m_datedKey, binary, QStringLiteral("20200101T000100")) << Verdict::NotCertified
+            << kList << good + ", key not certified";
+        const QByteArray byOldKey = sign(kList, m_oldKey, binary);
+        QTest::newRow("revoked key") << "publisher" << kList << ".sig" << byOldKey << Verdict::Revoked << kList
+                                     << QStringLiteral("the key was revoked");
+        QTest::newRow("a good and a revoked key's signature")
+            << "publisher" << kList << ".sig" << detached + byOldKey << Verdict::Revoked << kList
+            << QStringLiteral("the key was revoked");
+        revokeOldKey();
+    }
+    void check() {
+        QFETCH(QString, user);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, detachedName);
+        QFETCH(QByteArray, detached);
+        QFETCH(Verdict, verdict);
+        QFETCH(QByteArray, entries);
+        QFETCH(QString, words);
+
+        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        QVERIFY(folder.isValid());
+        const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
+        QVector<QPair<QString, QByteArray>> files{{list, contents}};
+        if (!detachedName.isEmpty())
+            files.append({list + detachedName, detached});
+        for (const auto& [name, bytes] : files) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+
+        ListSignature::Options options;
+        options.homeDirectory = home(user).toStdString();
+        const ListSignature::Result result =
+            ListSignature::check(QFile::encodeName(list).toStdString(), contents.toStdString(), options);
+        QCOMPARE(result.verdict, verdict);
+        QCOMPARE(QByteArray::fromStdString(result.signedText), entries);
+        QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), words);
+        if (verdict != Verdict::NotSigned)
+            QCOMPARE(QString::fromStdString(result.signatureFile.string()), list + detachedName);
+        QCOMPARE(ListSignature::isAlarm(result.verdict), verdict == Verdict::Bad || verdict == Verdict::Revoked);
+    }
+
+    // Without a home of its own the check uses GNUPGHOME, as gpg does.
+    void userKeyringFromEnvironment() {
+        const QByteArray clearSigned = sign(kList, m_releaseKey, {QStringLiteral("--clearsign")});
+        const QByteArray saved = qgetenv("GNUPGHOME");
+        qputenv("GNUPGHOME", QFile::encodeName(m_imported->path()));
+        const ListSignature::Result result = ListSignature::verifySigned(clearSigned.toStdString());
+        if (saved.isNull())
+            qunsetenv("GNUPGHOME");
+        else
+            qputenv("GNUPGHOME", saved);
+        QCOMPARE(result.verdict, Verdict::NotCertified);
+        QCOMPARE(QString::fromStdString(result.signatures.at(0).email), QStringLiteral("release@example.org"));
+        QCOMPARE(QString::fromStdString(result.signatures.at(0).fingerprint), m_releaseKey);
+    }
+
+    // The stranger's gpg.conf asks for missing keys from the keyserver that counts connections. gpg
+    // itself goes there; a check never does.
+    void keysAreNeverFetched() {
+        const QByteArray clearSigned = sign(kList, m_releaseKey, {QStringLiteral("--clearsign")});
+        ListSignature::Options options;
+        options.homeDirectory = m_stranger->path().toStdString();
+        const ListSignature::Result result = ListSignature::verifySigned(clearSigned.toStdString(), options);
+        QCOMPARE(result.verdict, Verdict::KeyMissing);
+        QCOMPARE(m_keyserver->connections(), 0);
+
+        // The same home, used by gpg itself, does reach the keyserver: the setup above can show a fetch.
+        const QString signedFile = write(QStringLiteral("fetch.asc"), clearSigned);
+        bool verified = true;
+        gpg(m_stranger->path(), {QStringLiteral("--verify"), signedFile}, &verified);
+        QVERIFY(!verified);
+        QTRY_VERIFY_WITH_TIMEOUT(m_keyserver->connections() > 0, 10000);
+    }
+
+    // Several signatures: any alarm decides, else the best of the rest.
+    void combine_data() {
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<int>("deciding");
+        auto s = [](State state) { return static_cast<int>(state); };
+        QTest::newRow("none") << QList<int>{} << Verdict::NotSigned << -1;
+        QTest::newRow("missing, then not certified")
+            << QList<int>{s(State::KeyMissing), s(State::NotCertified)} << Verdict::NotCertified << 1;
+        QTest::newRow("expired, valid, unchecked")
+            << QList<int>{s(State::Expired), s(State::Valid), s(State::Unchecked)} << Verdict::Valid << 1;
+        QTest::newRow("valid, then bad") << QList<int>{s(State::Valid), s(State::Bad)} << Verdict::Bad << 1;
+        QTest::newRow("revoked, then valid") << QList<int>{s(State::Revoked), s(State::Valid)} << Verdict::Revoked << 0;
+        QTest::newRow("revoked, then bad") << QList<int>{s(State::Revoked), s(State::Bad)} << Verdict::Bad << 1;
+        QTest::newRow("bad, then revoked") << QList<int>{s(State::Bad), s(State::Revoked)} << Verdict::Bad << 0;
+    }
+    void combine() {
+        QFETCH(QList<int>, states);
+        QFETCH(Verdict, verdict);
+        QFETCH(int, deciding);
+        std::vector<ListSignature::Signature> signatures;
+        for (int state : states)
+            signatures.push_back({static_cast<State>(state), {}, {}, {}, {}});
+        int chosen = -2;
+        QCOMPARE(ListSignature::combine(signatures, &chosen), verdict);
+        QCOMPARE(chosen, deciding);
+    }
+
+private:
+    // Revokes the old key with the revocation certificate gpg made with it.
+    void revokeOldKey() {
+        QFile certificate(QDir(m_publisher->path()).filePath(QStringLiteral("openpgp-revocs.d/%1.rev").arg(m_oldKey)));
+        QVERIFY(certificate.open(QIODevice::ReadOnly));
+        // gpg guards the certificate against an accidental import with a colon before its armour.
+        const QByteArray armour = certificate.readAll().replace(":-----BEGIN", "-----BEGIN");
+        bool ok = false;
+        gpg(m_publisher->path(), {QStringLiteral("--import"), write(QStringLiteral("old.rev"), armour)}, &ok);
+        QVERIFY(ok);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_listsignature)
+#include "tst_listsignature.moc"
