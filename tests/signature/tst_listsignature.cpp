@@ -297,6 +297,12 @@ private slots:
             << "publisher" << clearSigned + sign(kOtherList, m_releaseKey, clear) << QString() << QByteArray()
             << Verdict::Unchecked << kList << QStringLiteral("the signature could not be checked: Bad data");
 
+        // A signed copy of another list, put where a detached signature belongs, says nothing of this one
+        // (gpg would verify the copy and never look at this list).
+        QTest::newRow("clear-signed other list as the detached signature")
+            << "publisher" << kOtherList << ".asc" << clearSigned << Verdict::Unchecked << kOtherList
+            << QStringLiteral("the signature could not be checked: no signature found in the signature file");
+
         QTest::newRow("unsigned") << "publisher" << kList << QString() << QByteArray() << Verdict::NotSigned << kList
                                   << QStringLiteral("the list is not signed");
         QTest::newRow("signature file holding no signature")
