@@ -61,7 +61,7 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libssl3 libgpgmepp6; do
     [[ "$depends" == *"$lib "* ]] || fail "the package does not depend on $lib"
 done
 # The signature check runs gpg.
-[[ ", $depends," == *", gpg,"* || ", $depends," == *", gpg (* ]] || fail "the package does not depend on gpg"
+grep -Eq '(^|, )gpg( |,|$)' <<<"$depends" || fail "the package does not depend on gpg"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 diff <(cd "$stage" && find . -type f | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
     fail "the package holds other files than the staged install"
