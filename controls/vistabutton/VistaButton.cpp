@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QShortcutEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -258,6 +259,10 @@ OleColor colorFromVariant(const QVariant& v) {
     return OleColor(quint64(v.toLongLong()) & 0xFFFFFFFFu);
 }
 
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 // The caption as shown: an ampersand marks the next character, a doubled one stands for itself.
 QString captionText(const QString& caption) {
     QString out;
@@ -280,9 +285,18 @@ public:
     explicit VistaButtonAccessible(VistaButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
+        auto* button = static_cast<VistaButton*>(widget());
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return captionText(static_cast<VistaButton*>(widget())->Caption());
+            return captionText(button->Caption());
+        if (t == QAccessible::Accelerator)
+            return button->mnemonic().toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        const QKeySequence key = static_cast<VistaButton*>(widget())->mnemonic();
+        if (action == pressAction() && !key.isEmpty())
+            return {key.toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(action);
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString& action) override {
@@ -373,6 +387,7 @@ void VistaButton::setForeColor(OleColor value) {
 
 void VistaButton::setCaption(const QString& value) {
     m_caption = value;
+    updateMnemonic();
     redraw();
 }
 
@@ -395,6 +410,7 @@ void VistaButton::InitProperties() {
 void VistaButton::ReadProperties(const PropertyBag& bag) {
     m_restoring = true; // the values go straight into their fields: no redraw until the end
     m_caption = bag.ReadProperty(QStringLiteral("Caption"), QString()).toString();
+    updateMnemonic();
     m_foreColor = colorFromVariant(bag.ReadProperty(QStringLiteral("ForeColor"), 0));
     setFont(bag.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     m_picture = bag.ReadProperty(QStringLiteral("Picture"), QImage()).value<QImage>();
@@ -830,10 +846,15 @@ void VistaButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void VistaButton::keyPressEvent(QKeyEvent* event) {
     const bool space = event->key() == Qt::Key_Space;
-    // The space key is the button's own; other keys go on to the window.
-    event->setAccepted(space);
-    // A held space repeats the press; its paired auto-repeat releases are dropped below.
-    if (space && !handleMouseDown(0, 0, 0, 0))
+    const bool enter = isEnterKey(event->key());
+    // Space and Enter are the button's own; other keys go on to the window.
+    event->setAccepted(space || enter);
+    // Enter clicks on its release only when its press came here too: a dialog that Enter closed on
+    // the press hands the release to this button, which must not open it again.
+    if (enter)
+        m_enterArmed = true;
+    // A held key repeats the press; its paired auto-repeat releases are dropped below.
+    if ((space || enter) && !handleMouseDown(0, 0, 0, 0))
         return;
     if (!m_enabled)
         return;
@@ -855,10 +876,14 @@ void VistaButton::keyReleaseEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool enter = isEnterKey(event->key());
     const bool space = event->key() == Qt::Key_Space;
-    event->setAccepted(space);
+    const bool activate = space || (enter && m_enterArmed);
+    if (enter)
+        m_enterArmed = false;
+    event->setAccepted(activate);
     const QPointer<VistaButton> self(this);
-    if (space) {
+    if (activate) {
         if (!handleMouseUp(0, 0, IsMouseOver() ? 0.0f : -1.0f, 0) || !m_enabled)
             return;
         emit Click(); // its handler may run the event loop, in which the button can go away
@@ -879,6 +904,7 @@ void VistaButton::focusInEvent(QFocusEvent*) {
 }
 
 void VistaButton::focusOutEvent(QFocusEvent* event) {
+    m_enterArmed = false; // its release goes elsewhere now
     // Another window or a popup taking the keyboard leaves the focus in this window where it is.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
@@ -897,6 +923,10 @@ void VistaButton::changeEvent(QEvent* event) {
 }
 
 bool VistaButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->shortcutId() == m_mnemonicId) {
+        activateMnemonic(static_cast<QShortcutEvent*>(event)->isAmbiguous());
+        return true;
+    }
     // While the window was inactive the focus may have moved on inside it without a focus-out
     // reaching this button (focus-outs caused by the deactivation are ignored above); catch up when
     // the window is active again.
@@ -980,6 +1010,35 @@ void VistaButton::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(action);
     event->accept();
+}
+
+void VistaButton::updateMnemonic() {
+    if (m_mnemonicId) {
+        releaseShortcut(m_mnemonicId);
+        m_mnemonicId = 0;
+    }
+    // A designer edits the caption; the letter means nothing there.
+    if (!m_userMode)
+        return;
+    const QKeySequence key = QKeySequence::mnemonic(m_caption);
+    // Only while the button's window is active; the shortcut map skips it while the button is disabled or hidden.
+    if (!key.isEmpty())
+        m_mnemonicId = grabShortcut(key, Qt::WindowShortcut);
+}
+
+QKeySequence VistaButton::mnemonic() const {
+    return m_userMode ? QKeySequence::mnemonic(m_caption) : QKeySequence();
+}
+
+void VistaButton::activateMnemonic(bool ambiguous) {
+    if (!m_enabled)
+        return;
+    // As a letter on any push button does: the focus moves to the button, then it clicks. A letter two
+    // buttons share only moves the focus, one press to the next.
+    if (focusPolicy() & Qt::TabFocus)
+        setFocus(Qt::ShortcutFocusReason);
+    if (!ambiguous)
+        emit Click();
 }
 
 void VistaButton::click() {

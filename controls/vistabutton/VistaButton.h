@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +70,10 @@ public:
     // press action): raises Click when the button is enabled.
     void click();
 
+    // The Alt shortcut of the caption's marked letter ("&Browse": Alt+B), empty when it marks none. While
+    // the button is enabled and its window active, the shortcut moves the focus to the button and clicks it.
+    QKeySequence mnemonic() const;
+
     // Lets assistive tools see every VistaButton as a push button with a press action. Call once
     // after the application object exists.
     static void installAccessibility();
@@ -133,6 +138,8 @@ private:
     void StartHover();
     void EndHover();
     void onHoverTick();
+    void updateMnemonic();
+    void activateMnemonic(bool ambiguous);
     // False when a handler of the raised event deleted the button: the caller must not touch it.
     bool handleMouseDown(qint16 button, qint16 shift, float x, float y);
     bool handleMouseUp(qint16 button, qint16 shift, float x, float y);
@@ -172,6 +179,8 @@ private:
     bool m_hasFocus = false;
     bool m_clickArmed = false; // the surface's click: a left press inside, waiting for its release
     bool m_restoring = false;  // the stored Enabled goes to the widget without the setter's steps
+    bool m_enterArmed = false; // an Enter press reached the button; its release clicks
+    int m_mnemonicId = 0;      // the caption letter's shortcut, 0 when none is held
     QPointer<QTimer> m_hoverTimer;
     QPointer<QMimeData> m_dragData; // the data of the drag over the button, for its leave
 };

@@ -110,6 +110,10 @@ private slots:
     void disabledUnderPointerStillGetsMouseOut();
     void focusWhileHotThenLeaving();
     void spaceKeyEventOrder();
+    void enterReleaseWithoutItsPressDoesNotClick();
+    void mnemonicClicks_data();
+    void mnemonicClicks();
+    void mnemonicFollowsTheButton();
     void spaceKeyWithPointerOverGivesHot();
     void focusLostDuringAPress();
     void focusMovedWhileWindowInactive();
@@ -827,10 +831,125 @@ void tst_VistaButton::spaceKeyEventOrder() {
     QCOMPARE(r.log, (QStringList{QStringLiteral("MouseDown(0,0,0,0)"), QStringLiteral("KeyDown(32,0)"),
                                  QStringLiteral("KeyPress(32)"), QStringLiteral("MouseUp(0,0,-1,0)"),
                                  QStringLiteral("Click"), QStringLiteral("KeyUp(32,0)")}));
-    // Enter means nothing of its own.
+    // Enter, on the main keyboard or the keypad, clicks on its release exactly as the space key does.
     r.log.clear();
-    QTest::keyClick(b, Qt::Key_Return);
-    QCOMPARE(r.names(), (QStringList{QStringLiteral("KeyDown"), QStringLiteral("KeyPress"), QStringLiteral("KeyUp")}));
+    QTest::keyPress(b, Qt::Key_Return);
+    QCOMPARE(b->buttonState(), VistaButton::Pressed);
+    QTest::keyRelease(b, Qt::Key_Return);
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+    QCOMPARE(r.log, (QStringList{QStringLiteral("MouseDown(0,0,0,0)"), QStringLiteral("KeyDown(13,0)"),
+                                 QStringLiteral("KeyPress(13)"), QStringLiteral("MouseUp(0,0,-1,0)"),
+                                 QStringLiteral("Click"), QStringLiteral("KeyUp(13,0)")}));
+    r.log.clear();
+    QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(r.names().count(QStringLiteral("Click")), 1);
+}
+
+void tst_VistaButton::enterReleaseWithoutItsPressDoesNotClick() {
+    // A dialog closed by the Enter press hands the release to the button that has the focus again.
+    VistaButton* b = makeButton(81, 25);
+    b->setFocus();
+    Recorder r;
+    r.attach(b);
+    QTest::keyRelease(b, Qt::Key_Return);
+    QCOMPARE(r.log, QStringList{QStringLiteral("KeyUp(13,0)")});
+    QCOMPARE(b->buttonState(), VistaButton::Focused);
+
+    // Nor does a press that the focus left behind: Enter held down while Tab moves on.
+    auto* other = makeButton(81, 25);
+    other->move(20, 100);
+    Recorder r2;
+    r2.attach(other);
+    r.log.clear();
+    QTest::keyPress(b, Qt::Key_Return);
+    other->setFocus();
+    QTest::keyRelease(other, Qt::Key_Return);
+    b->setFocus();
+    QTest::keyRelease(b, Qt::Key_Return);
+    QVERIFY(!r.names().contains(QStringLiteral("Click")));
+    QVERIFY(!r2.names().contains(QStringLiteral("Click")));
+}
+
+void tst_VistaButton::mnemonicClicks_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("clicks");
+    QTest::newRow("&Browse, Alt+B") << QStringLiteral("&Browse") << int(Qt::Key_B) << true;
+    QTest::newRow("C&ompare, Alt+O") << QStringLiteral("C&ompare") << int(Qt::Key_O) << true;
+    QTest::newRow("E&xit, Alt+X") << QStringLiteral("E&xit") << int(Qt::Key_X) << true;
+    QTest::newRow("C&lose, Alt+L") << QStringLiteral("C&lose") << int(Qt::Key_L) << true;
+    QTest::newRow("C&lose, Alt+C") << QStringLiteral("C&lose") << int(Qt::Key_C) << false;
+    QTest::newRow("no mark") << QStringLiteral("Browse") << int(Qt::Key_B) << false;
+    QTest::newRow("a doubled ampersand is a letter") << QStringLiteral("R&&D") << int(Qt::Key_D) << false;
+}
+
+void tst_VistaButton::mnemonicClicks() {
+    QFETCH(QString, caption);
+    QFETCH(int, key);
+    QFETCH(bool, clicks);
+    VistaButton* b = makeButton(81, 25, caption);
+    QSignalSpy click(b, &VistaButton::Click);
+    QTest::keyClick(m_host.get(), Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(click.count(), clicks ? 1 : 0);
+    QCOMPARE(b->hasFocus(), clicks); // the focus moves to the button it clicked
+    // Assistive tools learn the key with the press action.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+    const QStringList bindings =
+        iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(!bindings.isEmpty() &&
+                 bindings.first() == QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText),
+             clicks);
+}
+
+void tst_VistaButton::mnemonicFollowsTheButton() {
+    VistaButton* b = makeButton(81, 25, QStringLiteral("C&ompare"));
+    QSignalSpy click(b, &VistaButton::Click);
+    // Not while disabled.
+    b->setEnabled(false);
+    QTest::keyClick(m_host.get(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(click.count(), 0);
+    b->setEnabled(true);
+    QTest::keyClick(m_host.get(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(click.count(), 1);
+
+    // A new caption takes its own letter; the old one is let go.
+    b->setCaption(QStringLiteral("&Go"));
+    QTest::keyClick(m_host.get(), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(m_host.get(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(click.count(), 2);
+
+    // A caption restored from a stored record counts too.
+    PropertyBag bag;
+    b->WriteProperties(bag);
+    bag.WriteProperty(QStringLiteral("Caption"), QStringLiteral("&Clear"));
+    b->ReadProperties(bag);
+    QTest::keyClick(m_host.get(), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(click.count(), 3);
+
+    // Only while its window is the active one.
+    QWidget other;
+    other.setGeometry(650, 200, 100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(click.count(), 3);
+
+    // A letter two buttons share moves the focus between them and clicks neither.
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    VistaButton* copy = makeButton(81, 25, QStringLiteral("&Copy"));
+    copy->move(20, 100);
+    QSignalSpy copyClick(copy, &VistaButton::Click);
+    QTest::keyClick(m_host.get(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(m_host.get(), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(click.count(), 3);
+    QCOMPARE(copyClick.count(), 0);
+    QVERIFY(b->hasFocus() || copy->hasFocus());
+
+    // A designer's button has no shortcut.
+    VistaButton designed(m_system, m_host.get(), QStringLiteral("Command1"), false);
+    designed.setCaption(QStringLiteral("&Designed"));
+    QVERIFY(designed.mnemonic().isEmpty());
 }
 
 void tst_VistaButton::spaceKeyWithPointerOverGivesHot() {
