@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QShortcut>
 
 using FormSupport::px;
 using FormSupport::setBackground;
@@ -119,6 +120,9 @@ void frmProducts::buildControls() {
     cmdClose->setGeometry(px(9960), px(960), px(1335), px(495));
     cmdClose->ReadProperties(PropertyBag::fromFile(closeButtonRecord));
     connect(cmdClose, &VistaButton::Click, this, &frmProducts::cmdClose_Click);
+    // Escape closes the window as the Close button does, wherever the focus is in it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmProducts::cmdClose_Click);
 
     // Every control answers the mouse itself (or not at all); nothing it leaves unhandled may reach
     // the window, where it would count as movement over the free area.

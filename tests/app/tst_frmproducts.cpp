@@ -83,6 +83,7 @@ private slots:
     void resizesInProportion();
 
     void showTwiceGivesOneWindowAndOneLoad();
+    void closeButtonGivesAFreshWindow_data();
     void closeButtonGivesAFreshWindow();
     void closeBoxKeepsTheInstanceAndReloads();
     void closedWhileMinimisedReloadsNormal();
@@ -304,16 +305,36 @@ void tst_frmproducts::showTwiceGivesOneWindowAndOneLoad() {
     QCOMPARE(first->loadCount(), 1);
 }
 
+void tst_frmproducts::closeButtonGivesAFreshWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse click") << QStringLiteral("mouse");
+    QTest::newRow("Alt+L") << QStringLiteral("alt");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("Enter on the button") << QStringLiteral("enter");
+    QTest::newRow("Space on the button") << QStringLiteral("space");
+}
+
 void tst_frmproducts::closeButtonGivesAFreshWindow() {
+    QFETCH(QString, how);
     ProductsInstance& products = *m_products;
     QPointer<frmProducts> first = showWindow(products);
     QVERIFY(first);
+    QVERIFY(QTest::qWaitForWindowActive(first));
     auto* button = first->findChild<VistaButton*>("cmdClose");
     QVERIFY(button);
 
-    // A person's click: over the button, press, release.
-    QTest::mouseMove(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (how == QLatin1String("mouse")) {
+        // A person's click: over the button, press, release.
+        QTest::mouseMove(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == QLatin1String("alt")) {
+        QTest::keyClick(first, Qt::Key_L, Qt::AltModifier);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(first, Qt::Key_Escape);
+    } else {
+        button->setFocus();
+        QTest::keyClick(button, how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
+    }
     QVERIFY(!first || !first->isVisible());
     QCOMPARE(products.instance(), nullptr);
     QTRY_VERIFY(first.isNull()); // the old window is gone once its handler has returned
