@@ -21,6 +21,49 @@ constexpr char keeperProperty[] = "_ferrow_ownedWindowStack";
 
 using X11Support::Reply;
 
+// Watching the root window's substructure has a side effect: the X server then hands this program every
+// request that any client sends to the root window for the window manager (as the EWMH asks them to be
+// sent), this program's own included. Qt takes those naming one of its windows as messages to that window
+// and warns on the ones it does not know ("Unhandled client message: _NET_REQUEST_FRAME_EXTENTS"). This
+// filter, installed with the watch for the rest of the program's life, takes out the window-manager
+// requests Qt has no use for, so Qt sees what it would see without the watch. Requests Qt itself expects
+// back through its own root-window events (_NET_ACTIVE_WINDOW, _NET_WM_STATE, WM_CHANGE_STATE) pass.
+class WindowManagerRequestFilter final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static void ensure(xcb_connection_t* connection) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || app->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            return;
+        new WindowManagerRequestFilter(app, connection);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        return m_requests.contains(request->type);
+    }
+
+private:
+    static constexpr char name[] = "_ferrow_windowManagerRequestFilter";
+
+    WindowManagerRequestFilter(QCoreApplication* app, xcb_connection_t* connection) : QObject(app) {
+        setObjectName(QLatin1String(name));
+        for (const char* name :
+             {"_NET_REQUEST_FRAME_EXTENTS", "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE",
+              "_NET_RESTACK_WINDOW", "_NET_WM_DESKTOP", "_NET_WM_FULLSCREEN_MONITORS", "_KDE_WM_CHANGE_STATE"})
+            if (const xcb_atom_t atom = X11Support::internAtom(connection, name); atom != XCB_ATOM_NONE)
+                m_requests.append(atom);
+        app->installNativeEventFilter(this);
+    }
+    ~WindowManagerRequestFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    QList<xcb_atom_t> m_requests;
+};
+
 // Keeps an owner's owned windows directly above the owner's frame: the window the window manager put
 // round it, or the owner's own window where there is no window manager. Override-redirect windows are
 // stacked by nobody but their program, so every change of the desktop's stacking order is watched (the
@@ -35,6 +78,7 @@ public:
             xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr));
         const uint32_t mask =
             (attributes ? attributes->your_event_mask : 0u) | uint32_t(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        WindowManagerRequestFilter::ensure(connection);
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection);
         QCoreApplication::instance()->installNativeEventFilter(this);
