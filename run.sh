@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds if needed and starts Ferrow-MD5, optionally on a file: ./run.sh [FILE]
+# Builds the program if needed (the program alone: the tests wait for ./test.sh) and starts it,
+# optionally on a file: ./run.sh [FILE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/build.sh"
+BUILD_TARGET=ferrow-md5 "$root/scripts/build.sh"
 exe="$root/build/app/ferrow-md5"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run: no display found; starting the program in a virtual X server (xvfb-run)" >&2

@@ -7,26 +7,30 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 werror=-DFERROW_WERROR=OFF
+# The tests are always configured: a build folder whose cache says otherwise would let ctest pass
+# having run nothing (and ctest fails when it finds no test).
+testing=-DBUILD_TESTING=ON
+unset BUILD_TARGET # everything
 if [ "${FERROW_WERROR:-0}" = 1 ]; then werror=-DFERROW_WERROR=ON; fi
 if [ "${FERROW_TSAN:-0}" = 1 ]; then
     build="$root/build-tsan"
-    cmake -S "$root" -B "$build" -G Ninja -DFERROW_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DFERROW_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" "$testing" >/dev/null
     cmake --build "$build" --parallel "$(nproc)" --target tst_checksum tst_checksumfile tst_checksumlist tst_checksumreport tst_checksumdigests
     cd "$build"
     # die_after_fork=0: the tests run md5sum and a child process while QtTest's watchdog thread runs.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
-    ctest --output-on-failure --timeout 900 -R tst_checksum
+    ctest --output-on-failure --no-tests=error --timeout 900 -R tst_checksum
     exit
 fi
 if [ "${FERROW_SANITIZE:-0}" = 1 ]; then
     export BUILD_DIR="$root/build-asan"
-    "$root/scripts/build.sh" -DFERROW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "$werror"
+    "$root/scripts/build.sh" -DFERROW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "$werror" "$testing"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
     export BUILD_DIR="$root/build"
-    "$root/scripts/build.sh" "$werror"
+    "$root/scripts/build.sh" "$werror" "$testing"
 fi
 cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 600
+ctest --output-on-failure --no-tests=error --timeout 600
