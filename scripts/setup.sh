@@ -10,7 +10,7 @@ packages=(
     fonts-liberation2 fonts-open-sans
     xvfb xauth xclip xdotool xcompmgr openbox x11-utils imagemagick
     at-spi2-core python3-pyatspi dbus dbus-x11
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian man-db libglib2.0-bin
     clang libclang-rt-14-dev
 )
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder (DESTDIR) and checks what a user would get:
 #   - the program alone in bin/, the desktop entry, the icons in the hicolor theme, the AppStream
-#     metadata, each where GNUInstallDirs puts it;
-#   - desktop-file-validate and `appstreamcli validate --no-net` accept the staged files;
-#   - `cpack -G DEB` packs the same files with Depends from the program's shared libraries;
+#     metadata, the Dolphin service menu, the manual page, the copyright file and the changelog, each
+#     where GNUInstallDirs and Debian put it;
+#   - desktop-file-validate and `appstreamcli validate --no-net` accept the staged files, KDE's rules
+#     the service menu, man the manual page;
+#   - the desktop entry is offered for disk images, archives and packages (`gio mime` lists it) and
+#     imposed on nothing: no default-application file, and not offered for every binary file;
+#   - `cpack -G DEB` packs the same files with Depends from the program's shared libraries, and
+#     lintian finds no error or warning in the package;
 #   - the staged program starts on a file in a private X server, far from the build tree, shows its
 #     window with the caption, digests the file (its copy button puts the digest on the X clipboard),
 #     and reads its stored records and pictures without a warning. It is then ended.
@@ -14,7 +19,8 @@ build=$(cd "$1" && pwd)
 outdir=${2:-.}
 test_name=install
 . "$(dirname "$0")/e2e/xsession.sh"
-require_tools cmake cpack dpkg-deb desktop-file-validate appstreamcli file readelf xdotool xclip import md5sum
+require_tools cmake cpack dpkg-deb desktop-file-validate appstreamcli file readelf xdotool xclip import md5sum \
+    lintian man gio update-desktop-database
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
@@ -52,6 +58,66 @@ echo "desktop-file-validate: ok"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 echo "appstreamcli validate: ok"
 
+# Offered, not imposed: gio, as a desktop asks it, sees the entry among the applications for what people
+# download, and not for every binary file; no file of ours makes it anyone's default. (gio skips an
+# entry whose program is not on the PATH.)
+mkdir -p "$work/xdg/data" "$work/xdg/config" "$work/xdg/home"
+cp -r "$usr/share/applications" "$work/xdg/data/"
+update-desktop-database "$work/xdg/data/applications" || fail "update-desktop-database rejects the entry"
+offered() {
+    PATH=$usr/bin:$PATH XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home XDG_CONFIG_HOME=$work/xdg/config \
+        XDG_CONFIG_DIRS=$work/xdg/config XDG_CURRENT_DESKTOP= gio mime "$1" 2>/dev/null |
+        sed -n '/^Registered applications:/,/^Recommended applications:/p' | grep -qx "[[:space:]]*$app_id.desktop"
+}
+for type in application/x-cd-image application/zip application/x-xz-compressed-tar application/vnd.debian.binary-package; do
+    offered "$type" || fail "gio mime $type does not offer $app_id.desktop"
+done
+for type in application/octet-stream text/plain; do
+    ! offered "$type" || fail "gio mime $type offers $app_id.desktop"
+done
+if find "$usr" -name '*mimeapps.list' -o -name 'defaults.list' | grep -q .; then
+    fail "the install makes the program a default application"
+fi
+echo "gio mime: offered for disk images, archives and packages, not for every file"
+
+# The Dolphin service menu follows KDE's rules, which desktop-file-validate does not know: a service of
+# type Service for MIME types (KDE's all/allfiles: every file) whose actions are groups of their own,
+# each with a name and a command that starts the program on the file. Beyond the keys that only KDE
+# reads, desktop-file-validate must find nothing.
+menu=$usr/share/kio/servicemenus/$app_id.verify.desktop
+[ -f "$menu" ] || fail "missing $menu"
+key() { sed -n "/^\[$1\]\$/,/^\[/s/^$2=//p" "$menu"; }
+[ "$(key 'Desktop Entry' Type)" = Service ] || fail "the service menu is not of type Service"
+[ "$(key 'Desktop Entry' MimeType)" = 'all/allfiles;' ] || fail "the service menu is not for every file"
+actions=$(key 'Desktop Entry' Actions)
+[ -n "$actions" ] || fail "the service menu has no actions"
+for action in ${actions//;/ }; do
+    [ "$(key "Desktop Action $action" Name)" = 'Verify checksum…' ] || fail "action $action has another name"
+    [ "$(key "Desktop Action $action" Exec)" = 'ferrow-md5 %f' ] || fail "action $action does not start ferrow-md5 on the file"
+done
+desktop-file-validate "$menu" 2>&1 | grep -v -e 'is an invalid MIME type: "all" is an unregistered media type' \
+    -e 'but the type is "Service" while this key is only valid for type "Application"' >"$work/menu.log"
+[ -s "$work/menu.log" ] && fail "desktop-file-validate: $(cat "$work/menu.log")"
+echo "service menu: ok"
+
+# The manual page: the sections a reader looks for, and no complaint from man.
+manpage=$usr/share/man/man1/ferrow-md5.1.gz
+[ -f "$manpage" ] || fail "missing $manpage"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES; do
+    zcat "$manpage" | grep -qx "\.SH \"\?$section\"\?" || fail "the manual page has no $section section"
+done
+for option in --check --no-gui --help --version; do
+    MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q -- "$option" || fail "the manual page does not describe $option"
+done
+LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$manpage" 2>"$work/man.log" >/dev/null
+[ -s "$work/man.log" ] && fail "man warns: $(cat "$work/man.log")"
+echo "manual page: ok"
+
+# The copyright file and the changelog, where Debian keeps them; the changelog's first entry is this version.
+doc=$usr/share/doc/ferrow-md5
+grep -q '^Copyright: .' "$doc/copyright" 2>/dev/null || fail "no copyright in $doc/copyright"
+zcat "$doc/changelog.gz" 2>/dev/null | head -n1 | grep -q "^ferrow-md5 ($version) " || fail "the changelog does not start with version $version"
+
 # The Debian package: the same files, with Depends worked out from the program's libraries.
 (cd "$build" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || fail "cpack -G DEB failed: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/deb/*.deb)
@@ -65,6 +131,9 @@ grep -Eq '(^|, )gpg( |,|$)' <<<"$depends" || fail "the package does not depend o
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 diff <(cd "$stage" && find . -type f | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
     fail "the package holds other files than the staged install"
+# lintian's errors and warnings; its notes (info) are left to the reader.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
+echo "lintian: no error or warning"
 
 # The staged program on a file, started from another folder so nothing of the build tree is near.
 start_xvfb
