@@ -59,7 +59,10 @@ private:
                 m_requests.append(atom);
         app->installNativeEventFilter(this);
     }
-    ~WindowManagerRequestFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~WindowManagerRequestFilter() override {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
 
     QList<xcb_atom_t> m_requests;
 };

@@ -84,5 +84,8 @@ xdotool windowactivate --sync "$main"
 xdotool key alt+x
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 within 20 program_ended || fail "Alt+X did not end the program"
+wait "$program_pid"
+status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
 quiet "during the session"
 echo "PASS"
