@@ -1,10 +1,14 @@
+#include "app/CommandLine.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
+#include "app/ListCheckCommand.h"
+#include "app/ListCheckWindow.h"
 #include "app/ProductsInstance.h"
 #include "app/Version.h"
 #include "app/frmMain.h"
 #include "app/frmProducts.h"
 #include "app/widgets/LinkLabel.h"
+#include "checksum/ListReader.h"
 #include "checksum/OpenSslHashService.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
@@ -18,28 +22,74 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QMessageBox>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// The command line is one path: the program's arguments joined with single blanks, quotation marks
-// and all. It is taken before Qt sees the arguments, so a file named like one of Qt's own options
-// ("-style", "-platform", ...) is still a path. It stays bytes: a name that is no valid text still
-// names its own file.
-QByteArray commandLineBytes(int argc, char** argv) {
-    QByteArray text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            text += ' ';
-        text += argv[i];
+constexpr const char* programName = "ferrow-md5";
+
+// Opens the window of one checksum list, or says why the list cannot be checked.
+std::unique_ptr<ListCheckWindow> openListWindow(const std::string& list, QThreadPool& pool) {
+    const ChecksumList::ReadResult read = ChecksumList::readList(list);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(list));
+    QString problem;
+    switch (read.status) {
+    case ChecksumList::ReadResult::Status::Read:
+        if (read.entries.empty())
+            problem = QObject::tr("%1 names no file with a checksum.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::NameDisagrees:
+        problem = QObject::tr("The name of %1 gives another algorithm than its checksums.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::NotAFile:
+        problem = QObject::tr("%1 is not a file.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::Unreadable:
+    case ChecksumList::ReadResult::Status::Stopped:
+        problem = QObject::tr("%1 could not be read: %2").arg(name, QString::fromStdString(read.reason));
+        break;
     }
-    return text;
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
+        return nullptr;
+    }
+    auto window = std::make_unique<ListCheckWindow>(std::filesystem::path(list), read.entries, pool);
+    window->show();
+    return window;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray commandLine = commandLineBytes(argc, argv);
+    // The command line is read before Qt sees it, so a file named like one of Qt's own options
+    // ("-style", "-platform", ...) is still a path.
+    const CommandLine commandLine = CommandLine::parse(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(CommandLine::usage(programName).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s %s\n", programName, FERROW_VERSION);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "%s: %s\n%s", programName, commandLine.error.c_str(),
+                     CommandLine::usage(programName).c_str());
+        return 2;
+    case CommandLine::Action::CheckLists:
+        // The report alone needs no display and no application object.
+        if (commandLine.noGui)
+            return ListCheckCommand::run(commandLine.lists, stdout, stderr);
+        break;
+    case CommandLine::Action::OpenWindow:
+        break;
+    }
 
     // Qt gets the program's name only; its options still work through the environment (QT_QPA_PLATFORM...).
     int qtArgc = 1;
@@ -55,6 +105,21 @@ int main(int argc, char** argv) {
     VistaButton::installAccessibility();
     SocialShare::installAccessibility();
     LinkLabel::installAccessibility();
+
+    if (commandLine.action == CommandLine::Action::CheckLists) {
+        // One window per list; the program ends when the last is closed. The pool stats the files and
+        // ends the checks of closed windows; a read stuck on a dead share does not hold the exit long.
+        QThreadPool pool;
+        std::vector<std::unique_ptr<ListCheckWindow>> windows;
+        for (const std::string& list : commandLine.lists) {
+            if (auto window = openListWindow(list, pool))
+                windows.push_back(std::move(window));
+        }
+        const int status = windows.empty() ? 1 : app.exec();
+        windows.clear();
+        pool.waitForDone(2000);
+        return status;
+    }
 
     EventLoopYield eventLoopYield;
     DesktopUrlOpener urlOpener;
@@ -74,7 +139,7 @@ int main(int argc, char** argv) {
     ProductsInstance products(services);
     // The program ends when its last window is gone; the main window object lives until then.
     frmMain form(
-        services, hashService, errors, [&products] { products.show(); }, commandLine);
+        services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
     // The load handler runs inside the event loop, so closing the window during the start-up digest
     // ends the program like any other close.
     QTimer::singleShot(0, &form, &frmMain::Form_Load);

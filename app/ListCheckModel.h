@@ -1,0 +1,57 @@
+#pragma once
+
+#include "checksum/ListChecker.h"
+#include "checksum/ListEntry.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The rows of a list's check: one per entry, in the list's order, with its name, algorithm, size and
+// result. Sizes and results arrive in batches while the check runs.
+class ListCheckModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn, AlgorithmColumn, SizeColumn, ResultColumn, ColumnCount };
+    // The value a column sorts by: the name's text, the algorithm's strength, the size in bytes, and the
+    // result with problems first.
+    static constexpr int SortRole = Qt::UserRole;
+    // Whether a row's result is a problem (true) or not (false), or nothing while it is not known.
+    static constexpr int ProblemRole = Qt::UserRole + 1;
+
+    explicit ListCheckModel(std::vector<ListEntry> entries, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const std::vector<ListEntry>& entries() const { return m_entries; }
+
+    // Sizes from the file system, in list order; -1 where the file could not be stat'ed.
+    void setSizes(const std::vector<qint64>& sizes);
+    // Results for consecutive rows from first on.
+    void setResults(std::size_t first, std::vector<CheckResult> results);
+
+    struct Counts {
+        int ok = 0, failed = 0, missing = 0, unreadable = 0, changed = 0, pending = 0;
+    };
+    Counts counts() const { return m_counts; }
+    // "998 OK · 1 failed · 1 missing": the kinds of result there are, OK always.
+    static QString summary(const Counts& counts);
+
+    // The report as md5sum -c writes it, every entry checked, in list order whatever a view shows.
+    QByteArray report() const;
+
+    // The text of a result as the window shows it ("OK", "FAILED (differs)", "missing", ...).
+    static QString resultText(const CheckResult& result);
+
+private:
+    std::vector<ListEntry> m_entries;
+    std::vector<QString> m_names; // as shown
+    std::vector<qint64> m_sizes;
+    std::vector<std::optional<CheckResult>> m_results;
+    Counts m_counts;
+};

@@ -1,0 +1,276 @@
+#include "app/ListCheckWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+namespace {
+
+// How often results move into the table, and how long one move may take at most, so the window stays
+// live however many entries finish at once.
+constexpr int pollMs = 30;
+constexpr qint64 batchBudgetMs = 6;
+
+// Sizes of the entries' files, -1 where there is none. Runs on the thread pool.
+std::vector<qint64> statSizes(const std::vector<std::string>& paths) {
+    std::vector<qint64> sizes;
+    sizes.reserve(paths.size());
+    for (const std::string& path : paths) {
+        struct stat info {};
+        sizes.push_back(::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : -1);
+    }
+    return sizes;
+}
+
+QString duration(qint64 seconds) {
+    if (seconds >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vector<ListEntry> entries,
+                                 QThreadPool& pool, ListChecker::Options options, QWidget* parent)
+    : QWidget(parent), m_pool(pool) {
+    setObjectName(QStringLiteral("ListCheckWindow"));
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(listPath.filename().string())));
+    const std::filesystem::path folder = listPath.parent_path().empty() ? "." : listPath.parent_path();
+
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const ListEntry& entry : entries)
+        paths.push_back((folder / entry.name).string());
+
+    m_model = new ListCheckModel(entries, this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortRole(ListCheckModel::SortRole);
+    m_proxy->setFilterRole(ListCheckModel::ProblemRole);
+    m_proxy->setFilterKeyColumn(ListCheckModel::ResultColumn);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setAccessibleName(tr("Summary"));
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setAccessibleName(tr("Progress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_rate = new QLabel(this);
+    m_rate->setObjectName(QStringLiteral("rate"));
+    m_rate->setAccessibleName(tr("Speed and time left"));
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("results"));
+    m_view->setAccessibleName(tr("Files in the list"));
+    m_view->setModel(m_proxy);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideMiddle);
+    m_view->setSortingEnabled(false);
+    m_view->verticalHeader()->hide();
+    // Fixed sizes: no row or column is measured against its contents, however long the list.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    header->resizeSection(ListCheckModel::NameColumn, 340);
+    header->resizeSection(ListCheckModel::AlgorithmColumn, 80);
+    header->resizeSection(ListCheckModel::SizeColumn, 90);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+
+    m_problemsOnly = new QCheckBox(tr("&Problems only"), this);
+    m_problemsOnly->setObjectName(QStringLiteral("problemsOnly"));
+    m_copy = new QPushButton(tr("&Copy report"), this);
+    m_copy->setObjectName(QStringLiteral("copyReport"));
+    m_save = new QPushButton(tr("&Save report..."), this);
+    m_save->setObjectName(QStringLiteral("saveReport"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_progress, 1);
+    status->addWidget(m_rate);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_problemsOnly);
+    buttons->addStretch(1);
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addLayout(status);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(buttons);
+    resize(720, 480);
+
+    connect(m_problemsOnly, &QCheckBox::toggled, this,
+            [this](bool on) { m_proxy->setFilterFixedString(on ? QStringLiteral("true") : QString()); });
+    connect(m_copy, &QPushButton::clicked, this, &ListCheckWindow::copyReport);
+    connect(m_save, &QPushButton::clicked, this, &ListCheckWindow::askSaveReport);
+    connect(m_cancel, &QPushButton::clicked, this, &ListCheckWindow::cancel);
+
+    // The sizes, for the size column and the time left, without touching the disk on this thread.
+    auto* sizes = new QFutureWatcher<std::vector<qint64>>(this);
+    connect(sizes, &QFutureWatcher<std::vector<qint64>>::finished, this, [this, sizes] {
+        const std::vector<qint64> result = sizes->result();
+        m_model->setSizes(result);
+        m_totalBytes = 0;
+        for (const qint64 size : result)
+            m_totalBytes += std::max<qint64>(size, 0);
+        updateStatus();
+    });
+    sizes->setFuture(QtConcurrent::run(&m_pool, statSizes, std::move(paths)));
+
+    m_checker = std::make_unique<ListChecker>(folder, std::move(entries), std::move(options));
+    m_clock.start();
+    connect(&m_poll, &QTimer::timeout, this, &ListCheckWindow::takeResults);
+    m_poll.start(pollMs);
+    updateStatus();
+}
+
+ListCheckWindow::~ListCheckWindow() {
+    releaseChecker();
+}
+
+void ListCheckWindow::takeResults() {
+    if (!m_checker)
+        return;
+    QElapsedTimer budget;
+    budget.start();
+    std::size_t first = 0, index = 0;
+    std::vector<CheckResult> batch;
+    CheckResult result;
+    ListChecker::Next next = ListChecker::Next::NotYet;
+    while (budget.elapsed() < batchBudgetMs) {
+        next = m_checker->next(index, result, std::chrono::milliseconds(0));
+        if (next != ListChecker::Next::Ready)
+            break;
+        if (batch.empty())
+            first = index;
+        batch.push_back(std::move(result));
+        // Results come in list order, so a batch is one run of rows; keep it to a size one update handles.
+        if (batch.size() >= 2000)
+            break;
+    }
+    if (!batch.empty())
+        m_model->setResults(first, std::move(batch));
+    if (next == ListChecker::Next::End)
+        finish();
+    else
+        updateStatus();
+}
+
+void ListCheckWindow::updateStatus() {
+    const ListCheckModel::Counts counts = m_model->counts();
+    QString summary = ListCheckModel::summary(counts);
+    if (m_cancelled && counts.pending)
+        summary += tr(" \u00b7 cancelled, %1 not checked").arg(counts.pending);
+    else if (counts.pending)
+        summary += tr(" \u00b7 %1 to check").arg(counts.pending);
+    m_summary->setText(summary);
+    if (!m_checker) {
+        m_progress->setValue(m_cancelled ? m_progress->value() : m_progress->maximum());
+        const double seconds = double(m_clock.elapsed()) / 1000.0;
+        m_rate->setText(tr("done in %1").arg(duration(qint64(seconds + 0.5))));
+        return;
+    }
+    const std::uint64_t read = m_checker->bytesRead();
+    const double seconds = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
+    const double rate = double(read) / seconds;
+    const int total = m_model->rowCount();
+    const int done = total - counts.pending;
+    QString rateText = tr("%1/s").arg(QLocale().formattedDataSize(qint64(rate)));
+    if (m_totalBytes > 0) {
+        m_progress->setValue(
+            int(1000.0 * double(std::min<std::uint64_t>(read, std::uint64_t(m_totalBytes))) / double(m_totalBytes)));
+        if (rate > 0 && read > 0) {
+            const double left = double(std::max<qint64>(m_totalBytes - qint64(read), 0)) / rate;
+            rateText += tr(" \u00b7 %1 left").arg(duration(qint64(left + 0.5)));
+        }
+    } else if (total > 0) {
+        m_progress->setValue(1000 * done / total);
+    }
+    m_rate->setText(rateText);
+}
+
+void ListCheckWindow::finish() {
+    m_poll.stop();
+    releaseChecker();
+    m_cancel->setEnabled(false);
+    // Sorting once every row has its result: while the check runs the rows stay in list order.
+    m_view->setSortingEnabled(true);
+    updateStatus();
+    emit finished();
+}
+
+void ListCheckWindow::cancel() {
+    if (!m_checker)
+        return;
+    m_cancelled = true;
+    m_checker->cancel();
+    takeResults(); // the results already there, then the end
+}
+
+void ListCheckWindow::releaseChecker() {
+    if (!m_checker)
+        return;
+    m_checker->cancel();
+    // Its threads stop at their next buffer; joining them, after a read that may still take a while on a
+    // slow disk, is left to the thread pool.
+    m_pool.start([checker = std::shared_ptr<ListChecker>(std::move(m_checker))]() mutable { checker.reset(); });
+}
+
+void ListCheckWindow::copyReport() {
+    QApplication::clipboard()->setText(QFile::decodeName(report()));
+}
+
+bool ListCheckWindow::saveReport(const QString& path, QString* error) {
+    QSaveFile file(path);
+    const QByteArray text = report();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ListCheckWindow::askSaveReport() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save report"), windowTitle() + QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveReport(path, &error))
+        QMessageBox::warning(this, windowTitle(), tr("The report could not be saved: %1").arg(error));
+}
+
+void ListCheckWindow::closeEvent(QCloseEvent* event) {
+    m_poll.stop();
+    releaseChecker();
+    QWidget::closeEvent(event);
+}

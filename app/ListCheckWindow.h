@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ListCheckModel.h"
+#include "checksum/ListChecker.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QThreadPool;
+
+// The window of one checksum list: a row per entry with its result, a summary, progress with speed and
+// time left, Cancel, a "problems only" filter, and the report in md5sum -c's form to copy or save. The
+// check starts when the window is made; the files are read by the list pool's threads and the sizes
+// stat'ed on the program's thread pool, so the window's thread only moves results into the table.
+class ListCheckWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // listPath names the list (the window's title is its file name); entries' names are relative to its
+    // folder. improperLines counts the list's lines that are no entry, for the report's warnings.
+    ListCheckWindow(const std::filesystem::path& listPath, std::vector<ListEntry> entries, QThreadPool& pool,
+                    ListChecker::Options options = {}, QWidget* parent = nullptr);
+    ~ListCheckWindow() override;
+
+    ListCheckModel* model() const { return m_model; }
+    bool isRunning() const { return m_checker != nullptr; }
+
+    // The report as md5sum -c prints it, all entries checked, in list order.
+    QByteArray report() const { return m_model->report(); }
+    void copyReport();
+    // Writes the report to path; false (with the reason in error) when it cannot.
+    bool saveReport(const QString& path, QString* error = nullptr);
+
+public slots:
+    void cancel();
+
+signals:
+    // Every entry has its result, or the check was cancelled.
+    void finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void takeResults();
+    void updateStatus();
+    void finish();
+    void releaseChecker();
+    void askSaveReport();
+
+    QThreadPool& m_pool;
+    ListCheckModel* m_model;
+    QSortFilterProxyModel* m_proxy;
+    QTableView* m_view;
+    QLabel* m_summary;
+    QProgressBar* m_progress;
+    QLabel* m_rate;
+    QCheckBox* m_problemsOnly;
+    QPushButton* m_copy;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+
+    std::unique_ptr<ListChecker> m_checker;
+    QTimer m_poll;
+    QElapsedTimer m_clock;
+    qint64 m_totalBytes = -1; // once the sizes are known
+    bool m_cancelled = false;
+};

@@ -1,0 +1,124 @@
+// `--check LIST... --no-gui`: lists read from files, names relative to each list's folder, problems with
+// the lists themselves, and the hook that adds findings of its own to a list.
+#include "app/ListCheckCommand.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray contents(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray text;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, qsizetype(got));
+    return text;
+}
+
+struct Run {
+    QByteArray out, err;
+    int status = -1;
+    QStringList hooked;
+};
+
+Run run(const QStringList& lists, int hookStatus = 0, bool hook = false) {
+    Run result;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::vector<std::string> paths;
+    for (const QString& list : lists)
+        paths.push_back(QFile::encodeName(list).toStdString());
+    ListCheckCommand::Hooks hooks;
+    if (hook) {
+        hooks.afterList = [&](const std::filesystem::path& list, std::FILE* stream) {
+            result.hooked << QFile::decodeName(QByteArray::fromStdString(list.string()));
+            std::fputs("ferrow-md5: signature: checked\n", stream);
+            return hookStatus;
+        };
+    }
+    result.status = ListCheckCommand::run(paths, out, err, hooks);
+    result.out = contents(out);
+    result.err = contents(err);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+} // namespace
+
+class tst_listcheckcommand final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString write(const QString& name, const QByteArray& content) {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath("sub"));
+        write("sub/a.txt", "right\n");
+        write("b.txt", "right\n");
+    }
+
+    // Names are relative to the list's folder, whatever the current folder; several lists in turn.
+    void listsInTheirFolders() {
+        const QString first = write("sub/MD5SUMS", "aa1fd6a0f7b485ddcb4b2b066acab6ed  a.txt\n");
+        const QString second =
+            write("SHA256SUMS", "55c97802b397ef4da0d8e2ecf4a8fa33c1f4755da0eacec54c62cacbbcfd9713 *b.txt\n"
+                                "55c97802b397ef4da0d8e2ecf4a8fa33c1f4755da0eacec54c62cacbbcfd9713  sub/a.txt\n");
+        const Run both = run({first, second});
+        QCOMPARE(both.out, QByteArray("a.txt: OK\nb.txt: OK\nsub/a.txt: OK\n"));
+        QCOMPARE(both.err, QByteArray());
+        QCOMPARE(both.status, 0);
+    }
+
+    // A list that cannot be read or names nothing fails the run, and the other lists are still checked.
+    void problemsWithTheListItself_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("content"); // none: the list is not created
+        QTest::addColumn<QByteArray>("warning");
+        QTest::newRow("missing") << "gone.md5" << QByteArray() << QByteArray("gone.md5: No such file or directory");
+        QTest::newRow("no entries") << "notes.md5" << QByteArray("just words\n")
+                                    << QByteArray("notes.md5: no properly formatted checksum lines found");
+        QTest::newRow("a folder") << "sub" << QByteArray() << QByteArray("sub: not a regular file");
+    }
+    void problemsWithTheListItself() {
+        QFETCH(QString, list);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, warning);
+        if (!content.isEmpty())
+            write(list, content);
+        const QString good = write("good.md5", "aa1fd6a0f7b485ddcb4b2b066acab6ed  b.txt\n");
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const Run result = run({list, good});
+        QCOMPARE(result.out, QByteArray("b.txt: OK\n"));
+        QCOMPARE(result.err, "ferrow-md5: " + warning + "\n");
+        QCOMPARE(result.status, 1);
+    }
+
+    // The hook runs after each list's report; its status counts.
+    void hookAddsItsFindings_data() {
+        QTest::addColumn<int>("hookStatus");
+        QTest::newRow("holds") << 0;
+        QTest::newRow("fails") << 1;
+    }
+    void hookAddsItsFindings() {
+        QFETCH(int, hookStatus);
+        const QString list = write("one.md5", "aa1fd6a0f7b485ddcb4b2b066acab6ed  b.txt\n");
+        const Run result = run({list, list}, hookStatus, true);
+        QCOMPARE(result.hooked, (QStringList{list, list}));
+        QCOMPARE(result.err, QByteArray("ferrow-md5: signature: checked\nferrow-md5: signature: checked\n"));
+        QCOMPARE(result.status, hookStatus);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_listcheckcommand)
+#include "tst_listcheckcommand.moc"
