@@ -402,7 +402,7 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
     job.shownPath = path;
     job.path = bytes;
     if (!path.isEmpty() && !bytes)
-        job.refusal = Md5Error(EILSEQ, "frmMain", Messages::nameNotText(path).toStdString());
+        job.refusal = Md5Error(EILSEQ, "frmMain", Messages::namesReadAlike().toStdString());
     job.shownCase = [this](const QString& digest) { return shownCase(digest); };
     job.reportError = [this](const Md5Error& error) { reportError(error); };
     if (slot == Slot::FirstFile) {

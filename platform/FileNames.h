@@ -9,9 +9,10 @@
 // such a text names another file or none.
 namespace FileNames {
 
-// The file system's bytes for path, or nothing when the text cannot name one file for sure: a part of
-// it read with replacement characters matches no entry of its folder by its own bytes, or more than one
-// entry reads the same.
+// The file system's bytes for path. A part of it that holds replacement characters is the entry of its
+// folder whose bytes are that text's own; else the one entry that reads as that text (a name that is no
+// valid text, as a dialog or a drop gives it). Nothing when no entry is the text's own and several read
+// as it: the text cannot tell which file was meant.
 std::optional<QByteArray> bytesOf(const QString& path);
 
 } // namespace FileNames

@@ -8,23 +8,34 @@ namespace FileNames {
 
 namespace {
 
-// Whether name is the only entry of folder that reads as its text.
-bool onlyEntryReadAs(const QByteArray& folder, const QByteArray& name) {
+// The entry of folder that part names: the entry whose bytes are part itself; else the one entry that
+// reads as part's text; part unchanged when none does (the open then says there is no such file); nothing
+// when several do and the text cannot tell them apart.
+std::optional<QByteArray> entryFor(const QByteArray& folder, const QByteArray& part) {
     DIR* dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
     if (!dir)
-        return false;
-    const QString text = QFile::decodeName(name);
+        return part;
+    const QString text = QFile::decodeName(part);
+    QByteArray alike;
     int readTheSame = 0;
-    bool found = false;
+    bool exact = false;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
+        if (entryName == part) {
+            exact = true;
+            break;
+        }
         if (QFile::decodeName(entryName) == text) {
             ++readTheSame;
-            found = found || entryName == name;
+            alike = entryName;
         }
     }
     ::closedir(dir);
-    return found && readTheSame == 1;
+    if (exact || readTheSame == 0)
+        return part;
+    if (readTheSame == 1)
+        return alike;
+    return std::nullopt;
 }
 
 } // namespace
@@ -34,16 +45,20 @@ std::optional<QByteArray> bytesOf(const QString& path) {
     if (!path.contains(QChar::ReplacementCharacter))
         return bytes;
     const QList<QByteArray> parts = bytes.split('/');
-    QByteArray folder;
+    QByteArray resolved;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray& part = parts.at(i);
-        if (QFile::decodeName(part).contains(QChar::ReplacementCharacter) && !onlyEntryReadAs(folder, part))
-            return std::nullopt;
+        QByteArray part = parts.at(i);
+        if (QFile::decodeName(part).contains(QChar::ReplacementCharacter)) {
+            const std::optional<QByteArray> entry = entryFor(resolved, part);
+            if (!entry)
+                return std::nullopt;
+            part = *entry;
+        }
         if (i > 0)
-            folder += '/';
-        folder += part;
+            resolved += '/';
+        resolved += part;
     }
-    return bytes;
+    return resolved;
 }
 
 } // namespace FileNames

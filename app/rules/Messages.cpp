@@ -24,10 +24,8 @@ QString noFirstFile(const QString& checksumFile) {
     return QStringLiteral("No first file to look up in %1.").arg(checksumFile);
 }
 
-QString nameNotText(const QString& path) {
-    return QStringLiteral("The file's name is not valid text in this system's encoding, so it cannot be opened "
-                          "from here: %1\nRename the file, or give its path on the command line.")
-        .arg(path);
+QString namesReadAlike() {
+    return QStringLiteral("two files in this folder show this name; give its path on the command line");
 }
 
 } // namespace Messages

@@ -31,8 +31,8 @@ QString checksumFileUnreadable(const QString& checksumFile);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
 QString noFirstFile(const QString& checksumFile);
 
-// Why a path from the dialog or a drop cannot be digested: Qt could decode its name only lossily, so the
-// text no longer names the file.
-QString nameNotText(const QString& path);
+// Why a path from the dialog or a drop cannot be digested: no file of its folder has the name's own
+// bytes, and several read as it.
+QString namesReadAlike();
 
 } // namespace Messages

@@ -374,23 +374,30 @@ void tst_frmmain::pathsAreBytes() {
     QVERIFY(box("txtMD5File")->text().contains(QChar::ReplacementCharacter));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
 
-    // From the dialog (or a drop) the decoded name can only name the lookalike: refused with a message,
-    // never the other file's digest.
+    // From the dialog (or a drop) the decoded text is exactly the lookalike's name: that file, a valid
+    // name, is the one digested.
     for (const char* command : {"cmdBrowse", "cmdCompare"}) {
         m_fx.errors.shown.clear();
         m_fx.dialog.answers << QFile::decodeName(real);
         click(command);
-        QCOMPARE(m_fx.errors.shown.size(), 1);
-        QVERIFY(m_fx.errors.shown.first().description.contains(QLatin1String("cannot be opened")));
-        QCOMPARE(box(command == QLatin1String("cmdBrowse") ? "txtVerify" : "txtCompareFile")->text(), QString());
+        QVERIFY(m_fx.errors.shown.isEmpty());
+        QCOMPARE(box(command == QLatin1String("cmdBrowse") ? "txtVerify" : "txtCompareFile")->text(),
+                 md5Of("the lookalike"));
     }
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor); // a refused file is a failed side
-    // While both are there, the text cannot tell which one was chosen; once the real file is gone, the
-    // lookalike's own name is an ordinary path.
-    QVERIFY(::unlink(real.constData()) == 0);
-    m_fx.dialog.answers << QFile::decodeName(lookalike);
+    // Without the lookalike, the one name that reads as the text is the real file's.
+    QVERIFY(::unlink(lookalike.constData()) == 0);
+    m_fx.dialog.answers << QFile::decodeName(real);
     click("cmdBrowse");
-    QCOMPARE(box("txtVerify")->text(), md5Of("the lookalike"));
+    QCOMPARE(box("txtVerify")->text(), md5Of("the real file"));
+    // Two names that are no text and read alike: the text cannot tell which one was chosen, and says so.
+    write(dir + "/\xfe\xff.bin", "another");
+    m_fx.dialog.answers << QFile::decodeName(real);
+    click("cmdBrowse");
+    QCOMPARE(m_fx.errors.shown.size(), 1);
+    QCOMPARE(m_fx.errors.shown.first().description,
+             QStringLiteral("two files in this folder show this name; give its path on the command line"));
+    QCOMPARE(box("txtVerify")->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor); // a refused file is a failed side
 }
 
 // ---- commands ----

@@ -1,0 +1,53 @@
+#include "platform/FileNames.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Names a dialog or a drop gives as text, back to the file system's bytes.
+class tst_filenames final : public QObject {
+    Q_OBJECT
+private slots:
+    // Folders holding files of the row (bytes); the name chosen as text; the file it resolves to.
+    void bytesOf_data() {
+        QTest::addColumn<QByteArrayList>("files");
+        QTest::addColumn<QByteArray>("chosen");   // decoded as the dialog shows it
+        QTest::addColumn<QByteArray>("resolved"); // empty: refused
+        const QByteArray invalid = "\xff\xfe.bin";
+        const QByteArray replaced = "\xef\xbf\xbd\xef\xbf\xbd.bin"; // U+FFFD U+FFFD .bin, valid UTF-8
+        QTest::newRow("plain name") << QByteArrayList{"a.iso"} << QByteArray("a.iso") << QByteArray("a.iso");
+        QTest::newRow("no valid text, alone") << QByteArrayList{invalid} << invalid << invalid;
+        QTest::newRow("the replaced text is a name of its own")
+            << QByteArrayList{invalid, replaced} << replaced << replaced;
+        QTest::newRow("two that read alike") << QByteArrayList{invalid, "\xfe\xff.bin"} << invalid << QByteArray();
+        QTest::newRow("in a folder that is no valid text")
+            << QByteArrayList{"\xe9t\xe9/x.bin"} << QByteArray("\xe9t\xe9/x.bin") << QByteArray("\xe9t\xe9/x.bin");
+        QTest::newRow("missing: the text's own bytes") << QByteArrayList{"a.iso"} << invalid << replaced;
+    }
+    void bytesOf() {
+        QFETCH(QByteArrayList, files);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, resolved);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        for (const QByteArray& file : files) {
+            if (file.contains('/'))
+                QCOMPARE(::mkdir((folder + file.left(file.indexOf('/'))).constData(), 0700), 0);
+            const int fd = ::open((folder + file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const std::optional<QByteArray> bytes = FileNames::bytesOf(QFile::decodeName(folder + chosen));
+        QCOMPARE(bytes.has_value(), !resolved.isEmpty());
+        if (bytes)
+            QCOMPARE(*bytes, folder + resolved);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_filenames)
+#include "tst_filenames.moc"
