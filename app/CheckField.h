@@ -53,6 +53,7 @@ public:
 
     // The first file, whose digest the field is checked against: the file system's bytes; empty: none.
     void setFirstFile(const QByteArray& path);
+    const QByteArray& firstFile() const { return m_firstFile; }
     // Looks for the first file's entry in the checksum files beside it, unless the field holds a digest
     // already: one the user put there stays in charge.
     void lookBesideFirstFile();

@@ -360,7 +360,10 @@ void frmMain::updateColours() {
     using DigestColours::pairColour;
     const DigestColours::Side first{m_firstState, txtVerify->text()};
     txtCompareFile->setBackColor(pairColour(first, {m_secondState, txtCompareFile->text()}));
-    txtClipboard->setBackColor(pairColour(first, {m_checkState, txtClipboard->text()}));
+    // A checksum line names the first file by its last component.
+    const QByteArray& firstPath = m_check->firstFile();
+    const QString firstName = QFile::decodeName(firstPath.mid(firstPath.lastIndexOf('/') + 1));
+    txtClipboard->setBackColor(DigestColours::checkColour(first, {m_checkState, txtClipboard->text()}, firstName));
 }
 
 void frmMain::setFirstState(State state) {

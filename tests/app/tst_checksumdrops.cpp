@@ -159,9 +159,9 @@ void tst_checksumdrops::besideTheFile_data() {
         << QString() << QString(right) << frmMain::matchColor << "MD5 from a.txt.md5, line 1.";
     QTest::newRow("wrong digest listed") << Files{{"md5sum.txt", wrong + " *./a.txt\n"}} << QString() << QString(wrong)
                                          << frmMain::mismatchColor << "MD5 from md5sum.txt, line 1.";
-    // A digest on the clipboard, even one a blank or line break away from matching, stays in charge.
+    // A digest on the clipboard, with the line break it was copied with, stays in charge.
     QTest::newRow("clipboard digest wins") << Files{{"MD5SUMS", right + "  a.txt\n"}} << QString(right + "\n")
-                                           << QString(right + "\n") << frmMain::mismatchColor << QString();
+                                           << QString(right + "\n") << frmMain::matchColor << QString();
     QTest::newRow("clipboard text that is no digest")
         << Files{{"MD5SUMS", right + "  a.txt\n"}} << "checksum below" << QString(right) << frmMain::matchColor
         << "MD5 from MD5SUMS, line 1.";

@@ -304,9 +304,9 @@ void tst_frmmain::startup_data() {
                                      << "some text"
                                      << "" << frmMain::neutralColor << false;
     QTest::newRow("digest in capitals") << "A" << digest.toUpper() << digest << frmMain::matchColor << true;
-    QTest::newRow("digest and a line break") << "A" << digest.toUpper() + "\n"
-                                             << digest << frmMain::mismatchColor << true;
-    QTest::newRow("digest and a blank") << "A" << digest + " " << digest << frmMain::mismatchColor << true;
+    // Blanks and line breaks around a copied digest are no part of it.
+    QTest::newRow("digest and a line break") << "A" << digest.toUpper() + "\n" << digest << frmMain::matchColor << true;
+    QTest::newRow("digest and a blank") << "A" << digest + " " << digest << frmMain::matchColor << true;
     QTest::newRow("other text") << "A"
                                 << "nope" << digest << frmMain::mismatchColor << true;
     QTest::newRow("empty clipboard") << "A"
@@ -505,7 +505,10 @@ void tst_frmmain::typingInCheckField() {
     QTest::keyClicks(check, digest.right(1));
     QCOMPARE(check->BackColor(), frmMain::matchColor); // every change is checked, capitals or not
     QTest::keyClick(check, Qt::Key_Space);
-    QCOMPARE(check->BackColor(), frmMain::mismatchColor); // nothing is trimmed
+    QCOMPARE(check->BackColor(), frmMain::matchColor); // a blank around the digest is no part of it
+    QTest::keyClick(check, Qt::Key_X);
+    QCOMPARE(check->BackColor(), frmMain::mismatchColor);
+    QTest::keyClick(check, Qt::Key_Backspace);
     QTest::keyClick(check, Qt::Key_Backspace);
     QCOMPARE(check->BackColor(), frmMain::matchColor);
 }
