@@ -495,7 +495,12 @@ void frmMain::cbCopy2_Click() {
 }
 
 void frmMain::cbPaste_Click() {
-    m_check->paste(m_services.clipboard.text());
+    const QString text = m_services.clipboard.text();
+    // An owner that does not answer abandons the command, as a failing command does: the field and its
+    // colour stay as they were. A clipboard without text empties the field.
+    if (m_services.clipboard.gaveUp())
+        return;
+    m_check->paste(text);
 }
 
 void frmMain::chkUppercase_Click() {

@@ -6,11 +6,13 @@
 
 // Reads the clipboard's text for the main window's check field. A clipboard owner that does not answer
 // (a stopped or hung program) must not hold the window: a reader gives up after its timeout and returns
-// an empty text, as for a clipboard that holds no text.
+// an empty text, and says so by gaveUp().
 class ClipboardReader {
 public:
     virtual ~ClipboardReader() = default;
     virtual QString text() = 0;
+    // Whether the last text() gave up on an owner that did not answer (rather than read no text).
+    virtual bool gaveUp() const { return false; }
 
     // How long a reader waits for the clipboard's owner.
     static constexpr std::chrono::milliseconds timeout{1000};

@@ -82,6 +82,7 @@ X11ClipboardReader::~X11ClipboardReader() {
 }
 
 QString X11ClipboardReader::text() {
+    m_gaveUp = false;
     // Our own clipboard is answered by this thread, which would be waiting here: read Qt's copy.
     if (const QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && clipboard->ownsClipboard())
         return clipboard->text();
@@ -91,6 +92,9 @@ QString X11ClipboardReader::text() {
         return QString::fromUtf8(bytes);
     if (Clock::now() < deadline && convert(m_string, deadline, bytes))
         return QString::fromLatin1(bytes);
+    // An owner that refused both forms answered: the clipboard holds no text. One that let the time run
+    // out did not.
+    m_gaveUp = Clock::now() >= deadline;
     return QString();
 }
 

@@ -20,6 +20,7 @@ public:
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
     QString text() override;
+    bool gaveUp() const override { return m_gaveUp; }
 
 private:
     explicit X11ClipboardReader(xcb_connection_t* connection);
@@ -30,4 +31,5 @@ private:
     xcb_connection_t* m_connection;
     std::uint32_t m_window = 0;
     std::uint32_t m_clipboard = 0, m_utf8 = 0, m_string = 0, m_incr = 0, m_property = 0;
+    bool m_gaveUp = false;
 };

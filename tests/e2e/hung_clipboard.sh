@@ -3,8 +3,9 @@
 #   - xclip owns the X clipboard and is stopped (kill -STOP), so it answers no request;
 #   - the program, started on a file, shows its window at once (Qt's own clipboard would wait 5 s at
 #     each of its steps) and leaves the check field empty;
-#   - Paste gives up just as soon: a Copy clicked right after it puts the digest on the clipboard
-#     within a few seconds;
+#   - the file's own checksum file beside it turns the check field green;
+#   - Paste gives up just as soon, leaving the field and its colour as they were: a Copy clicked right
+#     after it puts the digest on the clipboard within a few seconds, and the field is still green;
 #   - Paste of the program's own copy reads it at once and the check field turns green.
 # Usage: hung_clipboard.sh PROGRAM [OUTDIR]
 set -uo pipefail
@@ -21,6 +22,7 @@ limit=4
 
 head -c 100000 /dev/urandom >"$work/file.bin"
 digest=$(md5sum <"$work/file.bin" | cut -c1-32)
+printf '%s\n' "$digest" >"$work/file.bin.md5"
 
 printf %s "text of a stopped program" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
 started
@@ -45,6 +47,11 @@ shown_after=$(elapsed_since "$started_at")
 echo "window shown after ${shown_after} s"
 below_limit "$shown_after" || fail "the window took ${shown_after} s to show (limit $limit s)"
 
+pixel() { root_pixel $((X + $1)) $((Y + $2)); }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
+within 30 field_is_green || fail "the file's checksum file did not turn the check field green"
+
 # Paste (672,344 25x33), then the first copy button (672,224 25x33): the copy runs only once Paste is done.
 xdotool mousemove --sync --window "$wid" 684 360
 pasted_at=$EPOCHREALTIME
@@ -56,14 +63,13 @@ within 30 clipboard_is "$digest" ||
 copied_after=$(elapsed_since "$pasted_at")
 echo "Paste and Copy done after ${copied_after} s"
 below_limit "$copied_after" || fail "Paste held the window for ${copied_after} s (limit $limit s)"
+field_is_green || fail "the Paste that gave up changed the check field (pixel $(pixel 640 360))"
+echo "the Paste that gave up left the check field green"
 
 # Now the program owns the clipboard: Paste reads its own copy (asking the X server would put the
 # question to the very thread that waits for the answer) and the check field turns green.
-pixel() { root_pixel $((X + $1)) $((Y + $2)); }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --sync --window "$wid" 684 360
 xdotool mousemove --window "$wid" 685 361 click 1
-field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
 within 10 field_is_green || fail "Paste of the program's own copy did not turn the check field green"
 echo "Paste of its own copy: the check field is green"
 
