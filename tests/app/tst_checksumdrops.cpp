@@ -312,9 +312,11 @@ void tst_checksumdrops::drops_data() {
         << QStringList() << md5Of(m_dataA) << firstRows << 0 << QString() << QString() << QString() << 0;
     QTest::newRow("file below the check field")
         << QStringList{m_fileA} << QString() << below << 0 << QString() << QString() << QString() << 0;
-    // A name that is no text in the file system's encoding, which Qt could only decode with losses.
-    QTest::newRow("name decoded with losses") << QStringList{"file://" + m_dir.path() + "/%FF%FE.bin"} << QString()
-                                              << firstRows << 0 << QString() << QString() << QString() << 0;
+    // A name that is no text in the file system's encoding, which Qt could only decode with losses: taken
+    // by its bytes, as on the command line (no such file here, so its digest fails and says so).
+    QTest::newRow("name decoded with losses")
+        << QStringList{"file://" + m_dir.path() + "/%FF%FE.bin"} << QString() << firstRows << 1
+        << QFile::decodeName(QFile::encodeName(m_dir.path()) + "/\xff\xfe.bin") << QString() << QString() << 1;
 }
 
 void tst_checksumdrops::drops() {

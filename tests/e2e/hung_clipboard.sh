@@ -3,7 +3,7 @@
 #   - xclip owns the X clipboard and is stopped (kill -STOP), so it answers no request;
 #   - the program, started on a file, shows its window at once (Qt's own clipboard would wait 5 s at
 #     each of its steps) and leaves the check field empty;
-#   - the file's own checksum file beside it turns the check field green;
+#   - an MD5SUMS beside the file turns the check field green;
 #   - Paste gives up just as soon, leaving the field and its colour as they were: a Copy clicked right
 #     after it puts the digest on the clipboard within a few seconds, and the field is still green;
 #   - Paste of the program's own copy reads it at once and the check field turns green.
@@ -22,7 +22,7 @@ limit=4
 
 head -c 100000 /dev/urandom >"$work/file.bin"
 digest=$(md5sum <"$work/file.bin" | cut -c1-32)
-printf '%s\n' "$digest" >"$work/file.bin.md5"
+printf '%s  file.bin\n' "$digest" >"$work/MD5SUMS"
 
 printf %s "text of a stopped program" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
 started
@@ -50,7 +50,7 @@ below_limit "$shown_after" || fail "the window took ${shown_after} s to show (li
 pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
-within 30 field_is_green || fail "the file's checksum file did not turn the check field green"
+within 30 field_is_green || fail "the MD5SUMS beside the file did not turn the check field green"
 
 # Paste (672,344 25x33), then the first copy button (672,224 25x33): the copy runs only once Paste is done.
 xdotool mousemove --sync --window "$wid" 684 360
