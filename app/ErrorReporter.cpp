@@ -1,15 +1,15 @@
 #include "app/ErrorReporter.h"
 
+#include "app/rules/Messages.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 
-QString ErrorReporter::messageText(int number, const QString& source, const QString& description) {
-    return QStringLiteral("Error %1: %2\n\nSource: %3").arg(number).arg(description, source);
-}
-
-void MessageBoxErrorReporter::showError(QWidget* parent, int number, const QString& source,
+void MessageBoxErrorReporter::showError(QWidget* parent, const QString& path, int number, const QString& source,
                                         const QString& description) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    messageText(number, source, description), QMessageBox::Ok, parent);
+                    Messages::cannotRead(path, number, description), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // a file name is never markup
+    box.setInformativeText(Messages::errorDetail(number, source, description));
     box.exec();
 }

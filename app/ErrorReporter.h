@@ -4,19 +4,19 @@
 
 class QWidget;
 
-// Shows an error that abandoned a command: its number, the routine that reported it and its
-// description. Injected so that tests can record what would have been shown.
+// Shows an error that abandoned a command on a file: what happened to which file and what to do, with
+// the error's number, the routine that reported it and its description kept as the detail. Injected so
+// that tests can record what would have been shown.
 class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
-    virtual void showError(QWidget* parent, int number, const QString& source, const QString& description) = 0;
-
-    // The text the program shows for an error.
-    static QString messageText(int number, const QString& source, const QString& description);
+    virtual void showError(QWidget* parent, const QString& path, int number, const QString& source,
+                           const QString& description) = 0;
 };
 
-// A modal message box with the program's title.
+// A modal message box with the program's title: the message, and the detail below it.
 class MessageBoxErrorReporter final : public ErrorReporter {
 public:
-    void showError(QWidget* parent, int number, const QString& source, const QString& description) override;
+    void showError(QWidget* parent, const QString& path, int number, const QString& source,
+                   const QString& description) override;
 };

@@ -4,8 +4,10 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/FormSupport.h"
+#include "app/LastFolder.h"
 #include "app/MainDropTarget.h"
 #include "app/Settings.h"
+#include "app/rules/DialogFolders.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
 #include "app/widgets/FontScaledStyle.h"
@@ -31,12 +33,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <cerrno>
+#include <utility>
 
 using FormSupport::setTextColor;
 using FormSupport::twipRect;
@@ -248,9 +253,13 @@ void frmMain::buildButtons() {
     // These two lie on the window itself, above the background picture box.
     cbCopy2 = button(this, "cbCopy2", "cbCopy2", twipRect(10080, 4560, 375, 495));
     // The picture buttons have no caption to be known by.
-    cbCopy1->setAccessibleName(QStringLiteral("Copy the MD5"));
-    cbCopy2->setAccessibleName(QStringLiteral("Copy the second MD5"));
-    cbPaste->setAccessibleName(QStringLiteral("Paste from the clipboard"));
+    // Pictures only: the tool tip says what each does, and is the name assistive tools read.
+    for (auto [button, text] :
+         {std::pair{cbCopy1, Messages::copyToolTip}, std::pair{cbCopy2, Messages::copySecondToolTip},
+          std::pair{cbPaste, Messages::pasteToolTip}}) {
+        button->setToolTip(QLatin1String(text));
+        button->setAccessibleName(QLatin1String(text));
+    }
 
     ShareSettings share;
     share.twitterHost = QLatin1String(Settings::twitterHost);
@@ -376,17 +385,28 @@ void frmMain::setSecondState(State state) {
     updateColours();
 }
 
-void frmMain::reportError(const Md5Error& error) {
-    m_errors.showError(this, error.number(), QString::fromStdString(error.source()),
+void frmMain::reportError(const QString& path, const Md5Error& error) {
+    m_errors.showError(this, path, error.number(), QString::fromStdString(error.source()),
                        QString::fromStdString(error.description()));
 }
 
 // ---- commands ----
 
+QString frmMain::chooseFile(const QString& title) {
+    // Opened where the user is: the first file's folder, else the folder last chosen from (this run or
+    // an earlier one), else home.
+    const QString start = DialogFolders::startFolder(txtMD5File->text(), LastFolder::load(), QDir::homePath(),
+                                                     [](const QString& folder) { return QFileInfo(folder).isDir(); });
+    const QString path = m_services.fileDialog.showOpen(this, title, QLatin1String(fileFilter), start);
+    if (!path.isEmpty())
+        LastFolder::save(QFileInfo(path).absolutePath());
+    return path;
+}
+
 void frmMain::cmdBrowse_Click() {
     txtVerify->clear();
     setFirstState(State::Empty);
-    const QString path = m_services.fileDialog.showOpen(this, QStringLiteral("Open File"), QLatin1String(fileFilter));
+    const QString path = chooseFile(QStringLiteral("Open File"));
     if (m_unloaded)
         return;
     if (path.isEmpty()) {
@@ -407,7 +427,7 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
     if (!path.isEmpty() && !bytes)
         job.refusal = Md5Error(EILSEQ, "frmMain", Messages::namesReadAlike().toStdString());
     job.shownCase = [this](const QString& digest) { return shownCase(digest); };
-    job.reportError = [this](const Md5Error& error) { reportError(error); };
+    job.reportError = [this, path](const Md5Error& error) { reportError(path, error); };
     if (slot == Slot::FirstFile) {
         job.clear = [this] {
             m_check->cancelLookups();
@@ -449,8 +469,7 @@ void frmMain::cmdCompare_Click() {
     txtComparePath->clear();
     txtCompareFile->clear();
     setSecondState(State::Empty);
-    const QString path =
-        m_services.fileDialog.showOpen(this, QStringLiteral("Open File to verify"), QLatin1String(fileFilter));
+    const QString path = chooseFile(QStringLiteral("Open File to verify"));
     if (!m_digests.isCurrent(ticket))
         return;
     digestSecondFile(path);

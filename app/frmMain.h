@@ -113,7 +113,9 @@ private:
     void updateColours();
     void setFirstState(State state);
     void setSecondState(State state);
-    void reportError(const Md5Error& error);
+    void reportError(const QString& path, const Md5Error& error);
+    // The open-file dialog with its title, started where the user is; remembers the chosen file's folder.
+    QString chooseFile(const QString& title);
 
     // Drops, as the drop target tells them once each has returned to its source.
     void connectDrops();

@@ -15,6 +15,7 @@ QString QtOpenFileDialog::toQtFilter(const QString& filter) {
     return entries.join(QLatin1String(";;"));
 }
 
-QString QtOpenFileDialog::showOpen(QWidget* parent, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, QString(), toQtFilter(filter));
+QString QtOpenFileDialog::showOpen(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& startFolder) {
+    return QFileDialog::getOpenFileName(parent, title, startFolder, toQtFilter(filter));
 }

@@ -1,5 +1,8 @@
 #include "app/rules/Messages.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace Messages {
 
 QString digestFrom(Algorithm algorithm, const QString& checksumFile, int line) {
@@ -26,6 +29,70 @@ QString noFirstFile(const QString& checksumFile) {
 
 QString namesReadAlike() {
     return QStringLiteral("two files in this folder show this name; give its path on the command line");
+}
+
+namespace {
+
+// What happened and what to do, for the system's errors a read of a file meets.
+QString systemReason(int number) {
+    switch (number) {
+    case ENOENT:
+        return QStringLiteral("there is no such file. It may have been moved, renamed or deleted: choose it again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("you may not read it. Ask its owner for read access, or copy it where you can read it.");
+    case EISDIR:
+        return QStringLiteral("it is a folder. Choose a file.");
+    case ENOTDIR:
+        return QStringLiteral("a part of its path is not a folder. Choose the file again.");
+    case ELOOP:
+        return QStringLiteral("its path goes round in a circle of links. Choose the file itself.");
+    case ENAMETOOLONG:
+        return QStringLiteral("its path is too long. Move the file to a shorter path.");
+    case EIO:
+        return QStringLiteral("the disk or the network share reported a read error. Check it, then try again.");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("the device it is on is not there. Connect it, then try again.");
+    case ENOMEM:
+        return QStringLiteral("there was not enough memory. Close other programs, then try again.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("too many files are open. Close other programs, then try again.");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString cannotRead(const QString& path, int number, const QString& description) {
+    QString reason;
+    static const QString notRegular = QStringLiteral("Not a regular file: the path names ");
+    if (number == EILSEQ && description == nameNotText(path))
+        reason = QStringLiteral("its name is not valid text in this system's encoding. Rename the file, or give its "
+                                "path on the command line.");
+    else if (description == QString::fromLocal8Bit(std::strerror(number)))
+        reason = systemReason(number);
+    else if (description.startsWith(notRegular))
+        reason = QStringLiteral("it is %1, not a file. Choose a file.").arg(description.mid(notRegular.size()));
+    else if (description.contains(QLatin1String("changed while it was read")))
+        reason = QStringLiteral("it changed while it was read. Wait until it is complete (a download or a copy still "
+                                "running), then try again.");
+    if (reason.isEmpty()) {
+        // The engine's own words, then the one thing always worth doing.
+        QString said = description.trimmed();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        if (!said.isEmpty())
+            said[0] = said.at(0).toLower();
+        reason = QStringLiteral("%1. Try again, or choose another file.").arg(said);
+    }
+    return QStringLiteral("Cannot read \u201C%1\u201D: %2").arg(path, reason);
+}
+
+QString errorDetail(int number, const QString& source, const QString& description) {
+    return QStringLiteral("Error %1: %2 (%3)").arg(QString::number(number), description, source);
 }
 
 } // namespace Messages

@@ -16,6 +16,11 @@ inline constexpr const char* productsToolTip = "See other products that Brellis 
 inline constexpr const char* donateToolTip = "Donate for further development";
 inline constexpr const char* helpToolTip = "Get help for Ferrow-MD5";
 
+// Tool tips of the picture buttons, which assistive tools also read as their names.
+inline constexpr const char* copyToolTip = "Copy the MD5";
+inline constexpr const char* copySecondToolTip = "Copy the second MD5";
+inline constexpr const char* pasteToolTip = "Paste from the clipboard";
+
 // The frame a drag shows over the rows a drop would go to, as assistive tools name it.
 inline constexpr const char* dropHintName = "Where a dropped file goes";
 
@@ -34,5 +39,12 @@ QString noFirstFile(const QString& checksumFile);
 // Why a path from the dialog or a drop cannot be digested: no file of its folder has the name's own
 // bytes, and several read as it.
 QString namesReadAlike();
+
+// A file whose digest failed: what happened to which file, and what to do.
+// "Cannot read “/home/ana/Holiday Photos”: it is a folder. Choose a file."
+// number and description are the digest engine's; a system error's description is the system's text for it.
+QString cannotRead(const QString& path, int number, const QString& description);
+// The engine's own account, kept below as the detail: "Error 21: Is a directory (basMD5 - HashFile)".
+QString errorDetail(int number, const QString& source, const QString& description);
 
 } // namespace Messages

@@ -1,8 +1,10 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
+#include "app/LastFolder.h"
 #include "app/Settings.h"
 #include "app/frmMain.h"
 #include "app/rules/LinkAddresses.h"
+#include "app/rules/Messages.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -26,9 +29,12 @@
 #include <QMessageBox>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -73,6 +79,10 @@ private slots:
     void errorIsShownAndProgramGoesOn_data();
     void errorIsShownAndProgramGoesOn();
     void errorBox();
+    void errorTexts_data();
+    void errorTexts();
+    void pictureButtonToolTips();
+    void dialogsStartWhereTheUserIs();
 
     void midDigest_data();
     void midDigest();
@@ -616,6 +626,7 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
 
     QCOMPARE(m_fx.errors.shown.size(), 1);
     const auto& e = m_fx.errors.shown.first();
+    QCOMPARE(e.path, path); // the box names the file
     QVERIFY(e.number != 0);
     QCOMPARE(e.source, QStringLiteral("basMD5 - GetFileMD5HashCode"));
     QVERIFY(!e.description.isEmpty());
@@ -641,9 +652,10 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
 }
 
 void tst_frmmain::errorBox() {
-    // The real box: modal, with the number, the source and the description.
+    // The real box: modal; it says what happened to which file and what to do, and keeps the number, the
+    // source and the description as the detail.
     // Answered as soon as it is up; a timer that gave up early would leave the test waiting forever.
-    QString shown;
+    QString shown, detail;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -651,14 +663,100 @@ void tst_frmmain::errorBox() {
             return;
         answer.stop();
         shown = box->text();
+        detail = box->informativeText();
         box->accept();
     });
     answer.start(10);
     MessageBoxErrorReporter reporter;
-    reporter.showError(nullptr, 53, QStringLiteral("basMD5 - GetFileMD5HashCode"), QStringLiteral("File not found"));
-    QVERIFY(shown.contains(QLatin1String("53")));
-    QVERIFY(shown.contains(QLatin1String("basMD5 - GetFileMD5HashCode")));
-    QVERIFY(shown.contains(QLatin1String("File not found")));
+    const QString folder = QStringLiteral("/home/ana/Holiday Photos");
+    reporter.showError(nullptr, folder, EISDIR, QStringLiteral("basMD5 - GetFileMD5HashCode"),
+                       QString::fromLocal8Bit(std::strerror(EISDIR)));
+    QCOMPARE(shown, QStringLiteral("Cannot read \u201C/home/ana/Holiday Photos\u201D: it is a folder. Choose a file."));
+    QVERIFY(detail.contains(QString::number(EISDIR)));
+    QVERIFY(detail.contains(QLatin1String("basMD5 - GetFileMD5HashCode")));
+    QVERIFY(detail.contains(QString::fromLocal8Bit(std::strerror(EISDIR))));
+}
+
+void tst_frmmain::errorTexts_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("says");
+    const auto system = [](int n) { return QString::fromLocal8Bit(std::strerror(n)); };
+    QTest::newRow("missing") << ENOENT << system(ENOENT) << "there is no such file";
+    QTest::newRow("no permission") << EACCES << system(EACCES) << "you may not read it. Ask its owner";
+    QTest::newRow("folder") << EISDIR << system(EISDIR) << "it is a folder. Choose a file.";
+    QTest::newRow("FIFO") << EINVAL << "Not a regular file: the path names a FIFO"
+                          << "it is a FIFO, not a file. Choose a file.";
+    QTest::newRow("changed") << EIO << "Read error: the file changed while it was read"
+                             << "it changed while it was read. Wait until it is complete";
+    QTest::newRow("read error") << EIO << system(EIO) << "reported a read error";
+    // Number 1 is both a hash service failure and EPERM: the description tells them apart.
+    QTest::newRow("hash service") << 1 << "Failed to acquire cryptographic context"
+                                  << "failed to acquire cryptographic context. Try again, or choose another file.";
+}
+
+void tst_frmmain::errorTexts() {
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    QFETCH(QString, says);
+    const QString text = Messages::cannotRead(QStringLiteral("/data/x.iso"), number, description);
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot read \u201C/data/x.iso\u201D: ")), qPrintable(text));
+    QVERIFY2(text.contains(says), qPrintable(text));
+}
+
+void tst_frmmain::pictureButtonToolTips() {
+    m_form = makeForm();
+    QCOMPARE(child<VistaButton>("cbCopy(1)")->toolTip(), QStringLiteral("Copy the MD5"));
+    QCOMPARE(child<VistaButton>("cbCopy2")->toolTip(), QStringLiteral("Copy the second MD5"));
+    QCOMPARE(child<VistaButton>("cbPaste")->toolTip(), QStringLiteral("Paste from the clipboard"));
+}
+
+void tst_frmmain::dialogsStartWhereTheUserIs() {
+    QSettings().remove(QLatin1String(LastFolder::key)); // a first run
+    QTemporaryDir other;
+    const QString otherFile = other.filePath(QStringLiteral("elsewhere.bin"));
+    {
+        QFile f(otherFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    // No file yet, nothing remembered: home.
+    m_form = makeForm();
+    m_form->Form_Load();
+    click("cmdBrowse");
+    QCOMPARE(m_fx.dialog.startFolders.last(), QDir::homePath());
+
+    // A chosen file: the dialogs open in its folder, and the folder is remembered as bytes.
+    m_fx.dialog.answers << otherFile;
+    click("cmdBrowse");
+    m_fx.dialog.answers << m_fileA; // the second file from another folder
+    click("cmdCompare");
+    QCOMPARE(m_fx.dialog.startFolders.last(), other.path());
+    click("cmdBrowse");
+    QCOMPARE(m_fx.dialog.startFolders.last(), other.path());
+    QCOMPARE(QSettings().value(QLatin1String(LastFolder::key)).typeId(), QMetaType::QByteArray);
+
+    // The next run, with no file: the folder last chosen from (Compare's, here), kept across runs.
+    m_form.reset();
+    m_form = makeForm();
+    m_form->Form_Load();
+    click("cmdBrowse");
+    QCOMPARE(m_fx.dialog.startFolders.last(), m_dir.path());
+
+    // The first file's folder gone: the last folder used; that gone too: home.
+    m_form.reset();
+    m_form = makeForm(otherFile);
+    m_form->Form_Load();
+    QVERIFY(other.remove());
+    click("cmdCompare");
+    QCOMPARE(m_fx.dialog.startFolders.last(), m_dir.path());
+    LastFolder::save(other.path());
+    click("cmdCompare");
+    QCOMPARE(m_fx.dialog.startFolders.last(), QDir::homePath());
+
+    // A folder name beyond ASCII comes back as it was.
+    LastFolder::save(QStringLiteral("/srv/Fotos \u00FC \u5199\u771F"));
+    QCOMPARE(LastFolder::load(), QStringLiteral("/srv/Fotos \u00FC \u5199\u771F"));
 }
 
 // ---- events in the middle of a digest, and the colours they leave ----

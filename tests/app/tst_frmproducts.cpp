@@ -43,7 +43,7 @@ public:
 // The products window asks for no file; the dialog only completes the set of services.
 class NoFileDialog final : public OpenFileDialog {
 public:
-    QString showOpen(QWidget*, const QString&, const QString&) override { return {}; }
+    QString showOpen(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // Centred on the screen's available area. Before its first show the window cannot know the size of the

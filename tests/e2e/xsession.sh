@@ -3,6 +3,8 @@
 # The sourcing script sets `outdir` and `test_name` (used for the failure screenshot) first.
 
 work=$(mktemp -d)
+# The program's settings go to the test's own folder, never the user's.
+export XDG_CONFIG_HOME=$work/config
 pids=()
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do

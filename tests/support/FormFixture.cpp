@@ -8,9 +8,11 @@
 #include <QGuiApplication>
 #include <stdexcept>
 
-QString ScriptedFileDialog::showOpen(QWidget*, const QString& title, const QString& filter) {
+QString ScriptedFileDialog::showOpen(QWidget*, const QString& title, const QString& filter,
+                                     const QString& startFolder) {
     titles << title;
     filters << filter;
+    startFolders << startFolder;
     if (onShow)
         onShow();
     return answers.isEmpty() ? QString() : answers.dequeue();
@@ -23,8 +25,9 @@ bool RecordingUrlOpener::openUrl(const QString& address) {
     return !fails;
 }
 
-void RecordingErrorReporter::showError(QWidget*, int number, const QString& source, const QString& description) {
-    shown.append({number, source, description});
+void RecordingErrorReporter::showError(QWidget*, const QString& path, int number, const QString& source,
+                                       const QString& description) {
+    shown.append({path, number, source, description});
 }
 
 FormFixture::FormFixture() = default;
@@ -34,6 +37,7 @@ void FormFixture::reset() {
     dialog.answers.clear();
     dialog.titles.clear();
     dialog.filters.clear();
+    dialog.startFolders.clear();
     dialog.onShow = nullptr;
     opener.opened.clear();
     opener.fails = opener.throws = false;

@@ -20,10 +20,11 @@ class frmMain;
 // The open-file dialog answered from a queue: an empty queue is a cancelled dialog.
 class ScriptedFileDialog final : public OpenFileDialog {
 public:
-    QString showOpen(QWidget*, const QString& title, const QString& filter) override;
+    QString showOpen(QWidget*, const QString& title, const QString& filter, const QString& startFolder) override;
     QQueue<QString> answers;
     QStringList titles;
     QStringList filters;
+    QStringList startFolders;
     std::function<void()> onShow; // called while the dialog is "open"
 };
 
@@ -40,11 +41,13 @@ public:
 class RecordingErrorReporter final : public ErrorReporter {
 public:
     struct Shown {
+        QString path;
         int number;
         QString source;
         QString description;
     };
-    void showError(QWidget*, int number, const QString& source, const QString& description) override;
+    void showError(QWidget*, const QString& path, int number, const QString& source,
+                   const QString& description) override;
     QList<Shown> shown;
 };
 
