@@ -3,7 +3,8 @@
 # (xcompmgr: the shadow strips are made), a session bus and a runtime folder of the user's own:
 #   - the program says nothing on stderr, at start and through the keyboard session below;
 #   - Alt+B opens the file dialog, Alt+O the second one (Compare is enabled once the file given on the
-#     command line is digested), Escape cancels each;
+#     command line is digested), Escape cancels each; a file typed and chosen with Enter is taken once
+#     (the key's release does not open the dialog again) and its folder is kept in the settings;
 #   - the products window opens from its link and Escape closes it;
 #   - Alt+X ends the program.
 # Usage: desktop_session.sh PROGRAM [OUTDIR]   (OUTDIR receives a screenshot if the check fails)
@@ -23,7 +24,7 @@ require_tools openbox xcompmgr xdotool xprop xclip md5sum
 start_xvfb
 
 # A user of its own: home, settings and runtime folder, nothing of the machine's.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -71,6 +72,20 @@ for key in b o; do
     within 20 eval '! shown "$title"' || fail "Escape did not close the dialog '$title'"
     echo "Alt+${key^^} opened '$title'"
 done
+
+# A file chosen with Enter: the dialog closes on the key's press and its release, which comes to the
+# focused Browse button, must not open it again. The chosen file's folder is kept for the next run.
+xdotool windowactivate --sync "$main"
+xdotool key alt+b
+within 20 shown '^Open File$' || fail "Alt+B did not open the dialog again"
+xdotool type --delay 10 "$work/files/sample.bin"
+xdotool key Return
+within 20 eval '! shown "^Open File$"' || fail "Enter did not choose the file"
+sleep 1
+! shown '^Open File$' || fail "the Enter key's release opened the dialog again"
+grep -qF "lastFolder=@ByteArray($work/files)" "$XDG_CONFIG_HOME"/*/*.conf 2>/dev/null ||
+    fail "the chosen file's folder was not kept: $(cat "$XDG_CONFIG_HOME"/*/*.conf 2>&1)"
+echo "a file chosen with Enter; its folder kept"
 
 # The products window from its link (Products, 600,16 at design size), closed by Escape.
 xdotool mousemove --sync --window "$main" 612 25
