@@ -69,9 +69,8 @@ QString systemReason(int number) {
 QString cannotRead(const QString& path, int number, const QString& description) {
     QString reason;
     static const QString notRegular = QStringLiteral("Not a regular file: the path names ");
-    if (number == EILSEQ && description == nameNotText(path))
-        reason = QStringLiteral("its name is not valid text in this system's encoding. Rename the file, or give its "
-                                "path on the command line.");
+    if (number == EILSEQ && description == namesReadAlike())
+        reason = description + QLatin1Char('.'); // says what to do already
     else if (description == QString::fromLocal8Bit(std::strerror(number)))
         reason = systemReason(number);
     else if (description.startsWith(notRegular))
