@@ -5,6 +5,7 @@
 #     where GNUInstallDirs and Debian put it;
 #   - desktop-file-validate and `appstreamcli validate --no-net` accept the staged files, KDE's rules
 #     the service menu, man the manual page;
+#   - checksum lists have a MIME type of their own (a kind of text) and an entry that checks them;
 #   - the desktop entry is offered for disk images, archives and packages (`gio mime` lists it) and
 #     imposed on nothing: no default-application file, and not offered for every binary file;
 #   - `cpack -G DEB` packs the same files with Depends from the program's shared libraries, and
@@ -99,6 +100,34 @@ desktop-file-validate "$menu" 2>&1 | grep -v -e 'is an invalid MIME type: "all" 
     -e 'but the type is "Service" while this key is only valid for type "Application"' >"$work/menu.log"
 [ -s "$work/menu.log" ] && fail "desktop-file-validate: $(cat "$work/menu.log")"
 echo "service menu: ok"
+
+# Checksum lists: a MIME type of ours, a text type, recognised by the names publishers give lists; the
+# check entry is offered for it and starts the program with --check on every list given.
+check=$usr/share/applications/$app_id.Check.desktop
+[ -f "$usr/share/mime/packages/$app_id.xml" ] || fail "missing the MIME type for checksum lists"
+grep -qx 'Exec=ferrow-md5 --check %F' "$check" || fail "the check entry does not start ferrow-md5 --check on the lists"
+desktop-file-validate "$check" || fail "desktop-file-validate rejects $check"
+cp -r "$usr/share/mime" "$work/xdg/data/"
+update-mime-database "$work/xdg/data/mime" 2>/dev/null || fail "update-mime-database rejects the checksum-list type"
+mkdir "$work/lists"
+for name in MD5SUMS SHA256SUMS a.md5 a.md5sum a.sha1 a.sha256 a.sha512 release.CHECKSUM notes.txt; do
+    echo 'd41d8cd98f00b204e9800998ecf8427e  a' >"$work/lists/$name"
+    type=$(XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home gio info -a standard::content-type \
+        "$work/lists/$name" 2>/dev/null | sed -n 's/^ *standard::content-type: //p')
+    if [ "$name" = notes.txt ]; then
+        [ "$type" = text/plain ] || fail "$name is taken for $type"
+    else
+        [ "$type" = text/x-ferrow-checksum-list ] || fail "$name is taken for $type, not a checksum list"
+    fi
+done
+offered_check() {
+    PATH=$usr/bin:$PATH XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home XDG_CONFIG_HOME=$work/xdg/config \
+        XDG_CONFIG_DIRS=$work/xdg/config XDG_CURRENT_DESKTOP= gio mime "$1" 2>/dev/null |
+        sed -n '/^Registered applications:/,/^Recommended applications:/p' | grep -qx "[[:space:]]*$app_id.Check.desktop"
+}
+offered_check text/x-ferrow-checksum-list || fail "gio mime does not offer the check entry for checksum lists"
+! offered_check text/plain || fail "the check entry is offered for every text file"
+echo "checksum lists: type and check entry ok"
 
 # The manual page: the sections a reader looks for, and no complaint from man.
 manpage=$usr/share/man/man1/ferrow-md5.1.gz
