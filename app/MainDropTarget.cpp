@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DropRules::Zone kZones[] = {DropRules::Zone::FirstFile, DropRules::Zone::SecondFile,
+constexpr DropRules::Zone kZones[] = {DropRules::Zone::TopBand, DropRules::Zone::FirstFile, DropRules::Zone::SecondFile,
                                       DropRules::Zone::CheckField};
 
 // A drop is taken as a copy, or else as a link; never as a move, which would have the source delete
@@ -48,7 +48,7 @@ bool MainDropTarget::eventFilter(QObject* watched, QEvent* event) {
         dragEntered(static_cast<QDragEnterEvent*>(event));
         return true;
     case QEvent::DragMove:
-        m_hint->showOver(areasOf(answer(static_cast<QDragMoveEvent*>(event))));
+        showHint(answer(static_cast<QDragMoveEvent*>(event)));
         return true;
     case QEvent::DragLeave:
         m_hint->showOver({});
@@ -74,6 +74,8 @@ DropRules::Zone MainDropTarget::zoneAt(const QPoint& position) const {
     const int y = position.y();
     if (!m_window->rect().contains(position))
         return DropRules::Zone::None;
+    if (y < rectOf(m_rows.firstPath).top())
+        return DropRules::Zone::TopBand;
     if (y < (verify.bottom() + comparePath.top() + 1) / 2)
         return DropRules::Zone::FirstFile;
     if (y < (compareFile.bottom() + check.top() + 1) / 2)
@@ -102,10 +104,18 @@ QList<QRect> MainDropTarget::areasOf(DropRules::Action action) const {
     case Action::ChecksumFile:
     case Action::Text:
         return {rows(m_rows.checkField, m_rows.checkField)};
+    case Action::CheckList:
+        // The band above the first file's row, inside the window.
+        return {QRect(QPoint(left, margin), QPoint(right, rectOf(m_rows.firstPath).top() - 2 * margin))};
     case Action::Refuse:
         break;
     }
     return {};
+}
+
+void MainDropTarget::showHint(DropRules::Action action) {
+    m_hint->showOver(areasOf(action),
+                     action == DropRules::Action::CheckList ? QString::fromUtf8(Messages::checkListHint) : QString());
 }
 
 void MainDropTarget::dragEntered(QDropEvent* event) {
@@ -118,6 +128,8 @@ void MainDropTarget::dragEntered(QDropEvent* event) {
             DropRules::Item item;
             item.localFile = !path.isEmpty() && FileNames::bytesOf(path).has_value();
             item.folder = item.localFile && QFileInfo(path).isDir();
+            item.checksumList =
+                item.localFile && DropRules::isChecksumListName(QFileInfo(path).fileName().toStdString());
             m_drag.items.push_back(item);
             m_drag.paths << path;
         }
@@ -180,6 +192,9 @@ void MainDropTarget::take(DropRules::Action action, const QStringList& paths, co
         break;
     case Action::Text:
         emit textDropped(text);
+        break;
+    case Action::CheckList:
+        emit checksumListDropped(paths.at(0));
         break;
     case Action::Refuse:
         break;

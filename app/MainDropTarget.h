@@ -44,6 +44,8 @@ signals:
     // A file dropped on the check field: a checksum file to look the first file up in.
     void checksumFileDropped(const QString& path);
     void textDropped(const QString& text);
+    // A checksum list dropped above the first file's row.
+    void checksumListDropped(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +54,8 @@ private:
     void dragEntered(QDropEvent* event);
     DropRules::Zone zoneAt(const QPoint& position) const;
     QList<QRect> areasOf(DropRules::Action action) const;
+    // Frames where a drop would go and, where it does more than fill the rows, says what it does.
+    void showHint(DropRules::Action action);
     // Accepts the event as a copy (or a link) where a drop would be taken, refuses it elsewhere, and
     // says what the drop would do.
     DropRules::Action answer(QDropEvent* event) const;

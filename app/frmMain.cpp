@@ -596,6 +596,10 @@ void frmMain::connectDrops() {
         if (takeDrop())
             m_check->lookUpChecksumFile(path);
     });
+    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QString& path) {
+        if (!m_unloaded)
+            emit listCheckRequested(path);
+    });
     connect(m_drops, &MainDropTarget::textDropped, this, [this](const QString& text) {
         if (takeDrop())
             m_check->paste(text);

@@ -92,6 +92,10 @@ public:
     static constexpr QSize designClientSize{764, 461};
     static constexpr const char* caption = "Ferrow-MD5 Check Utility  v" FERROW_VERSION;
 
+signals:
+    // A checksum list was dropped on the band above the first file's row: check every file it names.
+    void listCheckRequested(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

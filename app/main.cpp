@@ -106,18 +106,20 @@ int main(int argc, char** argv) {
     SocialShare::installAccessibility();
     LinkLabel::installAccessibility();
 
+    // The lists' windows, from the command line or dropped on the main window; the program ends when the
+    // last window is closed. The pool stats the files and ends the checks of closed windows.
+    QThreadPool listPool;
+    std::vector<std::unique_ptr<ListCheckWindow>> listWindows;
+    const auto openList = [&listPool, &listWindows](const std::string& list) {
+        if (auto window = openListWindow(list, listPool))
+            listWindows.push_back(std::move(window));
+    };
     if (commandLine.action == CommandLine::Action::CheckLists) {
-        // One window per list; the program ends when the last is closed. The pool stats the files and
-        // ends the checks of closed windows; a read stuck on a dead share does not hold the exit long.
-        QThreadPool pool;
-        std::vector<std::unique_ptr<ListCheckWindow>> windows;
-        for (const std::string& list : commandLine.lists) {
-            if (auto window = openListWindow(list, pool))
-                windows.push_back(std::move(window));
-        }
-        const int status = windows.empty() ? 1 : app.exec();
-        windows.clear();
-        pool.waitForDone(2000);
+        for (const std::string& list : commandLine.lists)
+            openList(list);
+        const int status = listWindows.empty() ? 1 : app.exec();
+        listWindows.clear();
+        listPool.waitForDone(2000);
         return status;
     }
 
@@ -142,6 +144,11 @@ int main(int argc, char** argv) {
         services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
     // The load handler runs inside the event loop, so closing the window during the start-up digest
     // ends the program like any other close.
+    QObject::connect(&form, &frmMain::listCheckRequested, &form,
+                     [&openList](const QString& path) { openList(QFile::encodeName(path).toStdString()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
-    return app.exec();
+    const int status = app.exec();
+    listWindows.clear();
+    listPool.waitForDone(2000);
+    return status;
 }

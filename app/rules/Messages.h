@@ -23,6 +23,8 @@ inline constexpr const char* pasteToolTip = "Paste from the clipboard";
 
 // The frame a drag shows over the rows a drop would go to, as assistive tools name it.
 inline constexpr const char* dropHintName = "Where a dropped file goes";
+// What the drop hint says over the band above the first file's row while a checksum list is over it.
+inline constexpr const char* checkListHint = "Check every file listed";
 
 // The check field's tool tip. checksumFile and target are file names without their folders.
 // "MD5 from MD5SUMS, line 2."

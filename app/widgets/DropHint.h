@@ -15,13 +15,16 @@ public:
 
     explicit DropHint(QWidget* window);
 
-    // Frames these rectangles (the window's coordinates); none hides the hint.
-    void showOver(const QList<QRect>& areas);
+    // Frames these rectangles (the window's coordinates), with caption written in the first; none hides
+    // the hint.
+    void showOver(const QList<QRect>& areas, const QString& caption = {});
     const QList<QRect>& areas() const { return m_areas; }
+    const QString& caption() const { return m_caption; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<QRect> m_areas;
+    QString m_caption;
 };

@@ -3,6 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/frmMain.h"
+#include "app/rules/DropRules.h"
 #include "app/widgets/DropHint.h"
 #include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
@@ -21,6 +22,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -72,6 +74,10 @@ private slots:
     void checksumFileOnCheckField_data();
     void checksumFileOnCheckField();
     void dropSupersedesRunningDigest();
+    void checksumListOnTopBand_data();
+    void checksumListOnTopBand();
+    void checksumListNames_data();
+    void checksumListNames();
 
 private:
     std::unique_ptr<frmMain> makeForm(const QString& commandLine = QString()) { return m_fx.makeForm(commandLine); }
@@ -428,6 +434,75 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
     QCOMPARE(box("txtMD5File")->text(), m_fileA);
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
     QCOMPARE(int(m_fx.errors.shown.size()), 0);
+}
+
+// A checksum list dropped above the first file's row asks for its window, with a hint that says so; the
+// same list lower down, or another file up there, is the first file as before.
+void tst_checksumdrops::checksumListOnTopBand_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("checked");
+    const QPoint banner(300, 40), bannerEdge(20, 170), firstRows(300, 200);
+    QTest::newRow("list on the banner") << "MD5SUMS" << banner << true;
+    QTest::newRow("list just above the first row") << "release.sha256" << bannerEdge << true;
+    QTest::newRow("list on the first rows") << "MD5SUMS" << firstRows << false;
+    QTest::newRow("other file on the banner") << "notes.txt" << banner << false;
+}
+
+void tst_checksumdrops::checksumListOnTopBand() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, at);
+    QFETCH(bool, checked);
+    const QString list = m_dir.filePath(name);
+    const QByteArray content = md5Of(m_dataA).toLatin1() + "  a.txt\n";
+    writeFiles(m_dir.path(), {{name, content}});
+    m_form = makeForm();
+    m_form->Form_Load();
+    QSignalSpy requested(m_form.get(), &frmMain::listCheckRequested);
+    auto* hint = m_form->findChild<DropHint*>(QStringLiteral("dropHint"));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(list)});
+    const std::unique_ptr<QMimeData> owner(data);
+
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(hint->caption(), checked ? QStringLiteral("Check every file listed") : QString());
+    QCOMPARE(hint->areas().size(), 1);
+    // The band's frame lies above the first file's row.
+    const int firstRowTop = box("txtMD5File")->mapTo(m_form.get(), QPoint(0, 0)).y();
+    QCOMPARE(hint->areas().front().bottom() < firstRowTop, checked);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(requested.count(), checked ? 1 : 0);
+    if (checked) {
+        QCOMPARE(requested.front().front().toString(), list);
+        QCOMPARE(box("txtMD5File")->text(), QString());
+    } else {
+        QCOMPARE(box("txtMD5File")->text(), list);
+        QCOMPARE(box("txtVerify")->text(), md5Of(content));
+    }
+}
+
+void tst_checksumdrops::checksumListNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("list");
+    for (const char* name : {"MD5SUMS", "SHA256SUMS", "a.iso.md5", "a.MD5", "x.md5sum", "x.sha1", "x.sha256",
+                             "x.SHA512", "Fedora-CHECKSUM"})
+        QTest::newRow(name) << name << true;
+    for (const char* name : {"sums", "md5", "a.md5.txt", "x.sha384", "notes.txt", "checksum", "SUMS.txt"})
+        QTest::newRow(name) << name << false;
+}
+
+void tst_checksumdrops::checksumListNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, list);
+    QCOMPARE(DropRules::isChecksumListName(name.toStdString()), list);
 }
 
 QTEST_MAIN(tst_checksumdrops)
