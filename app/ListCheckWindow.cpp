@@ -72,7 +72,6 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vec
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
-    m_summary->setAccessibleName(tr("Summary"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
@@ -81,7 +80,6 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vec
     m_progress->setTextVisible(false);
     m_rate = new QLabel(this);
     m_rate->setObjectName(QStringLiteral("rate"));
-    m_rate->setAccessibleName(tr("Speed and time left"));
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("results"));
