@@ -3,6 +3,8 @@
 #include "checksum/basMD5.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -57,9 +59,10 @@ bool DigestRunner::isCurrent(const Ticket& ticket) const {
 }
 
 void DigestRunner::cancelAll() {
-    for (const Slot slot : {FirstFile, SecondFile}) {
+    for (const Slot slot : {FirstFile, SecondFile, OtherAlgorithm}) {
         ++m_tickets[slot];
         emit progressChanged(slot, QString());
+        emit percentChanged(slot, -1);
     }
 }
 
@@ -76,6 +79,11 @@ void DigestRunner::yieldOnce(const Ticket& ticket) {
 }
 
 QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
+    return digests(path, ticket, {Algorithm::Md5}).at(Algorithm::Md5);
+}
+
+std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const Ticket& ticket,
+                                                   const std::vector<Algorithm>& algorithms) {
     const QPointer<DigestRunner> self(this);
     const std::function<void()> yield = m_yield;
     auto blockYield = [self, yield, ticket] {
@@ -86,20 +94,36 @@ QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
     const Slot slot = ticket.slot;
     m_progress[slot].startNs = m_progress[slot].shownNs = m_clock();
     emit progressChanged(slot, progressText(0, 0, 0));
+    emit percentChanged(slot, -1);
     const OnExit clearProgress([self, slot] {
-        if (self)
+        if (self) {
             emit self->progressChanged(slot, QString());
+            emit self->percentChanged(slot, -1);
+        }
     });
     // Told between yields only, and a yield throws once this runner is gone.
     auto progress = [this, slot](std::uint64_t bytesDone, std::uint64_t sizeEstimate) {
         reportProgress(slot, bytesDone, sizeEstimate);
     };
-    const std::string digest =
-        basMD5::GetFileMD5HashCode(path.toStdString(), digestBlockSize, m_hashService, blockYield, progress);
+    const std::vector<std::string> texts =
+        basMD5::GetFileDigests(path.toStdString(), algorithms, digestBlockSize, m_hashService, blockYield, progress);
     // A digest that finished while it was being superseded still belongs to the old command.
     if (!self || !isCurrent(ticket))
         throw DigestCancelled{};
-    return QString::fromLatin1(digest);
+    std::map<Algorithm, QString> digests;
+    for (std::size_t i = 0; i < algorithms.size() && i < texts.size(); ++i)
+        digests[algorithms[i]] = QString::fromLatin1(texts[i]);
+    return digests;
+}
+
+void DigestRunner::waitUntilReady(const Job& job, const Ticket& ticket) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!job.readyToRead() && waited.elapsed() < job.readyWaitMs) {
+        yieldOnce(ticket);
+        // The answer comes as an event; between looks, the thread sleeps instead of spinning.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void DigestRunner::run(const Job& job) {
@@ -124,9 +148,24 @@ void DigestRunner::run(const Job& job) {
             try {
                 if (!job.path)
                     throw *job.refusal;
-                const QString text = digest(*job.path, ticket);
+                if (job.readyToRead)
+                    step(guard, [&] { waitUntilReady(job, ticket); });
+                std::vector<Algorithm> algorithms{Algorithm::Md5};
+                if (job.otherAlgorithms) {
+                    step(guard, [&] {
+                        for (const Algorithm other : job.otherAlgorithms())
+                            if (std::find(algorithms.begin(), algorithms.end(), other) == algorithms.end())
+                                algorithms.push_back(other);
+                    });
+                }
+                std::map<Algorithm, QString> texts = digests(*job.path, ticket, algorithms);
+                const QString text = texts.at(Algorithm::Md5);
                 job.showDigest(job.startUp ? text.toLower() : job.shownCase(text));
                 outcome = State::Holds;
+                if (job.showOthers && texts.size() > 1) {
+                    texts.erase(Algorithm::Md5);
+                    step(guard, [&] { job.showOthers(texts); });
+                }
             } catch (const DigestCancelled&) {
                 throw;
             } catch (const Md5Error& error) {
@@ -162,6 +201,7 @@ void DigestRunner::reportProgress(Slot slot, std::uint64_t bytesDone, std::uint6
         return;
     progress.shownNs = now;
     emit progressChanged(slot, progressText(bytesDone, sizeEstimate, now - progress.startNs));
+    emit percentChanged(slot, sizeEstimate > 0 && bytesDone <= sizeEstimate ? int(bytesDone * 100 / sizeEstimate) : -1);
 }
 
 QString DigestRunner::progressText(std::uint64_t bytesDone, std::uint64_t sizeEstimate, std::int64_t elapsedNs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rules/DigestColours.h"
+#include "checksum/Algorithm.h"
 #include "checksum/Md5Error.h"
 
 #include <QByteArray>
@@ -10,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 class HashService;
 
@@ -26,7 +29,8 @@ class HashService;
 class DigestRunner : public QObject {
     Q_OBJECT
 public:
-    enum Slot { FirstFile = 0, SecondFile = 1 };
+    // OtherAlgorithm: a read of the first file for the algorithm of a check text that came after its digest.
+    enum Slot { FirstFile = 0, SecondFile = 1, OtherAlgorithm = 2 };
     Q_ENUM(Slot)
     struct Ticket {
         Slot slot;
@@ -55,6 +59,10 @@ public:
     // leave as Md5Error; a stale ticket as DigestCancelled. While it runs, progressChanged gives its slot's
     // progress text, and an empty text when it ends, however it ends.
     QString digest(const QByteArray& path, const Ticket& ticket);
+    // Digests of the file in each of algorithms from one read, in capitals, as digest() computes its one:
+    // the MD5 (when asked) on this thread with its yields, the others from the same read on a second one.
+    std::map<Algorithm, QString> digests(const QByteArray& path, const Ticket& ticket,
+                                         const std::vector<Algorithm>& algorithms);
 
     // One digest of a slot from its start to its end: the one sequence start-up, Browse, Compare and drops
     // run, with their differences as parameters. It takes a new ticket for the slot, empties the slot and
@@ -82,6 +90,14 @@ public:
         std::function<void(const QString&)> showPath;
         std::function<QString(const QString&)> shownCase; // the commands' case (start-up: small letters)
         std::function<void(const QString&)> showDigest;
+        // Other algorithms to compute from the same read as the MD5, asked just before the read begins
+        // (may be empty), and their digests in capitals once it ended (after showDigest).
+        std::function<std::vector<Algorithm>()> otherAlgorithms;
+        std::function<void(const std::map<Algorithm, QString>&)> showOthers;
+        // Before the read begins, the event loop runs until readyToRead() or readyWaitMs have passed: work
+        // that decides the read's algorithms gets that long.
+        std::function<bool()> readyToRead;
+        std::int64_t readyWaitMs = 0;
         std::function<void(const Md5Error&)> reportError; // the commands only
         // The digest's outcome is shown (Holds, or Failed at start-up).
         std::function<void(DigestColours::State)> settled;
@@ -115,6 +131,9 @@ signals:
     void busyChanged(bool busy);
     // The text to show in the slot's digest field while its digest runs; empty when none.
     void progressChanged(DigestRunner::Slot slot, const QString& text);
+    // The share of the slot's file read so far, at the pace of the progress text; -1 when not known, and
+    // when the digest ends.
+    void percentChanged(DigestRunner::Slot slot, int percent);
 
 private:
     struct Progress {
@@ -122,13 +141,14 @@ private:
         std::int64_t shownNs = 0;
     };
     void reportProgress(Slot slot, std::uint64_t bytesDone, std::uint64_t sizeEstimate);
+    void waitUntilReady(const Job& job, const Ticket& ticket);
 
     HashService& m_hashService;
     std::function<void()> m_yield;
     std::function<void()> m_yieldNow;
     Clock m_clock;
-    std::array<std::uint64_t, 2> m_tickets{};
-    std::array<Progress, 2> m_progress{};
+    std::array<std::uint64_t, 3> m_tickets{};
+    std::array<Progress, 3> m_progress{};
     bool m_stopped = false;
     int m_busyCount = 0;
 };

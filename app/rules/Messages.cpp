@@ -5,6 +5,52 @@
 
 namespace Messages {
 
+namespace {
+
+QString name(Algorithm algorithm) {
+    const std::string_view display = Algorithms::displayName(algorithm);
+    return QString::fromLatin1(display.data(), qsizetype(display.size()));
+}
+
+} // namespace
+
+QString verdictAlgorithm(Algorithm algorithm) {
+    return name(algorithm);
+}
+
+QString verdictChecking(Algorithm algorithm, int percent) {
+    QString text = name(algorithm) + QStringLiteral(" \u00B7 checking\u2026");
+    if (percent >= 0)
+        text += QStringLiteral(" %1 %").arg(percent);
+    return text;
+}
+
+QString verdictMatches(Algorithm algorithm) {
+    return name(algorithm) + QStringLiteral(" \u00B7 matches");
+}
+
+QString verdictDiffers(Algorithm algorithm, bool named) {
+    return name(algorithm) + (named ? QString() : QStringLiteral("?")) + QStringLiteral(" \u00B7 differs");
+}
+
+QString verdictCannotRead() {
+    return QStringLiteral("cannot read the file");
+}
+
+QString verdictNotADigest() {
+    return QStringLiteral("not a digest");
+}
+
+QString verdictOtherFile() {
+    return QStringLiteral("a line for another file");
+}
+
+QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed) {
+    if (computed.isEmpty())
+        return verdict;
+    return verdict + QStringLiteral("\nThis file's %1: %2").arg(name(algorithm), computed);
+}
+
 QString digestFrom(Algorithm algorithm, const QString& checksumFile, int line) {
     const std::string_view name = Algorithms::displayName(algorithm);
     return QStringLiteral("%1 from %2, line %3.")

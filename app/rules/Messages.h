@@ -38,6 +38,21 @@ QString checksumFileUnreadable(const QString& checksumFile);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
 QString noFirstFile(const QString& checksumFile);
 
+// The verdict beside the legend, one text for each state. "SHA-256"
+QString verdictAlgorithm(Algorithm algorithm);
+// "SHA-256 · checking… 43 %", or without the share when percent < 0.
+QString verdictChecking(Algorithm algorithm, int percent);
+// "SHA-256 · matches"
+QString verdictMatches(Algorithm algorithm);
+// "SHA-256 · differs"; "SHA-512? · differs" when only the digest's length gave the algorithm.
+QString verdictDiffers(Algorithm algorithm, bool named);
+QString verdictCannotRead();
+QString verdictNotADigest();
+QString verdictOtherFile();
+// The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
+// SHA-256: 9f86d0…"; the verdict alone when no digest was computed.
+QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed);
+
 // Why a path from the dialog or a drop cannot be digested: no file of its folder has the name's own
 // bytes, and several read as it.
 QString namesReadAlike();

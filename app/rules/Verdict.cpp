@@ -1,0 +1,73 @@
+#include "app/rules/Verdict.h"
+#include "app/rules/Messages.h"
+
+namespace Verdict {
+
+Judged judge(const CheckText::Reading& reading, DigestColours::State first,
+             const std::optional<std::string>& computed) {
+    using Kind = CheckText::Reading::Kind;
+    using First = DigestColours::State;
+    Judged judged;
+    if (reading.kind == Kind::Digest) {
+        judged.algorithm = reading.algorithm;
+        judged.named = reading.algorithmNamed;
+    }
+    if (reading.kind == Kind::Empty)
+        judged.state = State::Empty;
+    else if (first == First::Empty)
+        judged.state = State::Waiting;
+    else if (first == First::Failed)
+        judged.state = State::CannotRead;
+    else if (first == First::Running)
+        judged.state = reading.kind == Kind::Digest ? State::Reading : State::Waiting;
+    else if (reading.kind == Kind::Text)
+        judged.state = State::NotADigest;
+    else if (reading.kind == Kind::OtherFile)
+        judged.state = State::OtherFile;
+    else if (!computed || !reading.algorithm)
+        judged.state = State::Reading;
+    else
+        judged.state = *computed == reading.digest ? State::Matches : State::Differs;
+    return judged;
+}
+
+QString text(const Judged& judged, int percent) {
+    switch (judged.state) {
+    case State::Empty:
+        return {};
+    case State::Waiting:
+        return judged.algorithm ? Messages::verdictAlgorithm(*judged.algorithm) : Messages::verdictNotADigest();
+    case State::Reading:
+        return judged.algorithm ? Messages::verdictChecking(*judged.algorithm, percent) : QString();
+    case State::CannotRead:
+        return Messages::verdictCannotRead();
+    case State::NotADigest:
+        return Messages::verdictNotADigest();
+    case State::OtherFile:
+        return Messages::verdictOtherFile();
+    case State::Matches:
+        return Messages::verdictMatches(*judged.algorithm);
+    case State::Differs:
+        return Messages::verdictDiffers(*judged.algorithm, judged.named);
+    }
+    return {};
+}
+
+OleColor colour(State state) {
+    switch (state) {
+    case State::Matches:
+        return DigestColours::match;
+    case State::Differs:
+    case State::CannotRead:
+    case State::NotADigest:
+    case State::OtherFile:
+        return DigestColours::mismatch;
+    case State::Empty:
+    case State::Waiting:
+    case State::Reading:
+        break;
+    }
+    return DigestColours::neutral;
+}
+
+} // namespace Verdict

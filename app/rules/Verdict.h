@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/rules/DigestColours.h"
+#include "checksum/Algorithm.h"
+#include "checksum/CheckText.h"
+#include "forms/OleColor.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+// The verdict of a checked pair in words, and the colour that goes with it: both come from one state, so
+// the words never say "matches" on red. The check field's text is read as CheckText reads it (a digest and
+// its algorithm, a line for another file, or other text) and judged against the first file's digest in
+// that algorithm.
+namespace Verdict {
+
+enum class State {
+    Empty,      // nothing to check
+    Waiting,    // no first file: the text is only described
+    Reading,    // the digest in the text's algorithm is still being computed
+    CannotRead, // the first file's digest failed
+    NotADigest, // the text is no digest
+    OtherFile,  // the text is a checksum line for another file
+    Matches,
+    Differs,
+};
+
+struct Judged {
+    State state = State::Empty;
+    std::optional<Algorithm> algorithm; // the text's algorithm, for a digest
+    bool named = false;                 // a list's name or a tag gave the algorithm, rather than its length
+};
+
+// reading: what the check field says; first: the first file's digest; computed: the first file's digest in
+// the reading's algorithm (lower-case hex), once there is one.
+Judged judge(const CheckText::Reading& reading, DigestColours::State first, const std::optional<std::string>& computed);
+
+// The words: "SHA-256 · matches", "SHA-512? · differs" (only the length said which algorithm: 128 digits
+// may be another one's), "SHA-256 · checking… 43 %" (percent < 0: not known), "cannot read the file",
+// "not a digest", and nothing when empty.
+QString text(const Judged& judged, int percent = -1);
+
+// Green when it matches; red when it differs or cannot be checked; the fields' neutral colour while
+// nothing is checked yet.
+OleColor colour(State state);
+
+} // namespace Verdict

@@ -1,0 +1,82 @@
+// The verdict in words and its colour, from the check text, the first file's digest and the digest
+// computed in the text's algorithm.
+#include "app/rules/Verdict.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DigestColours::State)
+Q_DECLARE_METATYPE(Verdict::State)
+
+namespace {
+
+// Digests of the empty file.
+const QString emptyMd5 = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+const QString emptySha256 = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+const QString emptySha512 =
+    QStringLiteral("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0"
+                   "ff8318d2877eec2f63b931bd47417a81a538327af927da3e");
+
+} // namespace
+
+class tst_verdict final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void verdict_data() {
+        using First = DigestColours::State;
+        using S = Verdict::State;
+        QTest::addColumn<QString>("check");    // the check field's text, for the first file f.iso
+        QTest::addColumn<First>("first");      // the first file's digest
+        QTest::addColumn<QString>("computed"); // the digest in the text's algorithm; empty: not yet
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<S>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<OleColor>("colour");
+        const OleColor green = DigestColours::match;
+        const OleColor red = DigestColours::mismatch;
+        const OleColor neutral = DigestColours::neutral;
+        const QString wrongSha512 = QString(emptySha512).replace(0, 1, QLatin1Char('0'));
+        QTest::newRow("empty") << "  \n" << First::Holds << emptyMd5 << -1 << S::Empty << "" << neutral;
+        QTest::newRow("no first file") << emptySha256 << First::Empty << "" << -1 << S::Waiting << "SHA-256" << neutral;
+        QTest::newRow("first file read, share known") << emptySha256 << First::Running << "" << 43 << S::Reading
+                                                      << "SHA-256 \u00B7 checking\u2026 43 %" << neutral;
+        QTest::newRow("read of the algorithm still to come")
+            << emptySha256 << First::Holds << "" << -1 << S::Reading << "SHA-256 \u00B7 checking\u2026" << neutral;
+        QTest::newRow("length-detected, equal") << emptySha256.toUpper() << First::Holds << emptySha256 << -1
+                                                << S::Matches << "SHA-256 \u00B7 matches" << green;
+        QTest::newRow("length-detected, different")
+            << wrongSha512 << First::Holds << emptySha512 << -1 << S::Differs << "SHA-512? \u00B7 differs" << red;
+        QTest::newRow("MD5 by its length, equal")
+            << emptyMd5 << First::Holds << emptyMd5 << -1 << S::Matches << "MD5 \u00B7 matches" << green;
+        QTest::newRow("named by a tag, different") << "SHA512 (f.iso) = " + wrongSha512 << First::Holds << emptySha512
+                                                   << -1 << S::Differs << "SHA-512 \u00B7 differs" << red;
+        QTest::newRow("named by a tag, equal") << "SHA256 (f.iso) = " + emptySha256 << First::Holds << emptySha256 << -1
+                                               << S::Matches << "SHA-256 \u00B7 matches" << green;
+        QTest::newRow("first file unreadable")
+            << emptySha256 << First::Failed << "" << -1 << S::CannotRead << "cannot read the file" << red;
+        QTest::newRow("not a digest") << "hello" << First::Holds << emptyMd5 << -1 << S::NotADigest << "not a digest"
+                                      << red;
+        QTest::newRow("not a digest, first file still read")
+            << "hello" << First::Running << "" << 10 << S::Waiting << "not a digest" << neutral;
+        QTest::newRow("a line for another file") << emptyMd5 + "  other.iso" << First::Holds << emptyMd5 << -1
+                                                 << S::OtherFile << "a line for another file" << red;
+    }
+    void verdict() {
+        QFETCH(QString, check);
+        QFETCH(DigestColours::State, first);
+        QFETCH(QString, computed);
+        QFETCH(int, percent);
+        QFETCH(Verdict::State, state);
+        QFETCH(QString, text);
+        QFETCH(OleColor, colour);
+        const CheckText::Reading reading = CheckText::read(check.toStdString(), "f.iso");
+        const Verdict::Judged judged = Verdict::judge(
+            reading, first, computed.isEmpty() ? std::nullopt : std::optional<std::string>(computed.toStdString()));
+        QCOMPARE(judged.state, state);
+        QCOMPARE(Verdict::text(judged, percent), text);
+        QCOMPARE(Verdict::colour(judged.state), colour);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_verdict)
+#include "tst_verdict.moc"
