@@ -38,7 +38,10 @@ QString CheckField::text() const {
 
 bool CheckField::holdsDigest() const {
     const QByteArray trimmed = m_field->text().trimmed().toLatin1();
-    return DigestText::isHexDigest(std::string_view(trimmed.constData(), std::size_t(trimmed.size())), 32);
+    const std::string_view text(trimmed.constData(), std::size_t(trimmed.size()));
+    // A digest of any algorithm the window checks: a SHA-256 the user gave is not replaced by a list's MD5.
+    const std::optional<Algorithm> algorithm = Algorithms::fromHexLength(text.size());
+    return algorithm && DigestText::isHexDigest(text, std::size_t(Algorithms::hexLength(*algorithm)));
 }
 
 // The one listener on the field's text.

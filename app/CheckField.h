@@ -41,7 +41,7 @@ public:
     // Where the text came from; empty when the field is empty. One source today; the list has room for
     // several that give the same digest, or disagree.
     const QList<Source>& sources() const { return m_sources; }
-    // Whether the field holds an MD5 digest: 32 hex digits once blanks are trimmed.
+    // Whether the field holds a digest: the hex digits of one of the algorithms once blanks are trimmed.
     bool holdsDigest() const;
 
     // Text from the clipboard, or dropped on the field.
@@ -54,6 +54,8 @@ public:
     // The first file, whose digest the field is checked against: the file system's bytes; empty: none.
     void setFirstFile(const QByteArray& path);
     const QByteArray& firstFile() const { return m_firstFile; }
+    // Whether the lists beside the first file are still being read.
+    bool isLookingBeside() const { return m_beside->isPending(); }
     // Looks for the first file's entry in the checksum files beside it, unless the field holds a digest
     // already: one the user put there stays in charge.
     void lookBesideFirstFile();

@@ -10,6 +10,7 @@
 #include "app/rules/DialogFolders.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/FontScaledStyle.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
@@ -40,6 +41,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <cerrno>
 #include <utility>
 
@@ -168,8 +170,20 @@ void frmMain::buildControls() {
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
     connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
-        (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
+        if (slot != DigestRunner::OtherAlgorithm)
+            (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
     });
+    // The verdict shows how far the read of the check's algorithm has got.
+    connect(&m_digests, &DigestRunner::percentChanged, this, [this](DigestRunner::Slot slot, int percent) {
+        if (slot == DigestRunner::SecondFile || m_verdictPercent == percent)
+            return;
+        m_verdictPercent = percent;
+        updateColours();
+    });
+    m_otherReadPause = new QTimer(this);
+    m_otherReadPause->setSingleShot(true);
+    m_otherReadPause->setInterval(otherReadPauseMs);
+    connect(m_otherReadPause, &QTimer::timeout, this, [this] { readOtherAlgorithm(); });
 
     // Names for assistive tools where the label beside a control does not tell which one it is.
     txtMD5File->setAccessibleName(QStringLiteral("File"));
@@ -197,6 +211,16 @@ void frmMain::buildControls() {
     Shape0->setAccessibleName(QStringLiteral("Red"));
     lblNoMatch = makeLabel(Picture1, "lblNoMatch", QStringLiteral("- Files don't match"), font(), labelColour,
                            twipRect(3000, 5730, 1605, 255), true);
+    // The check's verdict in words, between the legend and the case box; as much as fits, the whole of it
+    // in its tool tip and for assistive tools.
+    lblVerdict = new ElidedLabel(Picture1);
+    lblVerdict->setObjectName(QStringLiteral("lblVerdict"));
+    lblVerdict->setAccessibleName(QStringLiteral("Verdict"));
+    lblVerdict->setFont(font());
+    lblVerdict->setAttribute(Qt::WA_TranslucentBackground);
+    lblVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColor(lblVerdict, labelColour);
+    lblVerdict->setGeometry(twipRect(4800, 5730, 2340, 255));
 
     chkUppercase = new QCheckBox(QStringLiteral("Show results in upper case."), Picture1);
     chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
@@ -369,10 +393,123 @@ void frmMain::updateColours() {
     using DigestColours::pairColour;
     const DigestColours::Side first{m_firstState, txtVerify->text()};
     txtCompareFile->setBackColor(pairColour(first, {m_secondState, txtCompareFile->text()}));
-    // A checksum line names the first file by its last component.
-    const QByteArray& firstPath = m_check->firstFile();
-    const QString firstName = QFile::decodeName(firstPath.mid(firstPath.lastIndexOf('/') + 1));
-    txtClipboard->setBackColor(DigestColours::checkColour(first, {m_checkState, txtClipboard->text()}, firstName));
+    // The Compare row's verdict, for assistive tools and in its tool tip: two MD5 digests.
+    {
+        CheckText::Reading second = CheckText::read(txtCompareFile->text().toStdString(), {});
+        second.algorithmNamed = true;
+        const std::optional<std::string> md5 =
+            m_firstState == State::Holds ? std::optional(txtVerify->text().toLower().toStdString()) : std::nullopt;
+        const QString words = Verdict::text(Verdict::judge(second, m_secondState, m_firstState, md5));
+        txtCompareFile->setToolTip(words);
+        txtCompareFile->setAccessibleDescription(words);
+    }
+    // The check field: its colour and its verdict in words from one state.
+    const CheckText::Reading reading = checkReading();
+    std::optional<std::string> computed;
+    if (reading.algorithm && m_firstState == State::Holds) {
+        const auto found = m_firstDigests.find(*reading.algorithm);
+        if (found != m_firstDigests.end())
+            computed = found->second.toLower().toStdString();
+    }
+    Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
+    if (judged.state == Verdict::State::Reading && reading.algorithm && m_otherFailed == reading.algorithm)
+        judged.state = Verdict::State::CannotRead;
+    txtClipboard->setBackColor(Verdict::colour(judged.state));
+    const QString words = Verdict::text(judged, m_verdictPercent);
+    const QString digest = computed && judged.algorithm ? shownCase(QString::fromStdString(*computed)) : QString();
+    lblVerdict->setTextAndToolTip(words, judged.algorithm ? Messages::verdictToolTip(words, *judged.algorithm, digest)
+                                                          : words);
+}
+
+CheckText::Reading frmMain::checkReading() const {
+    // A checksum line names the first file by its last component, in any case.
+    const QString firstName = QFile::decodeName(m_check->firstFile().mid(m_check->firstFile().lastIndexOf('/') + 1));
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        return QString::fromUtf8(a.data(), qsizetype(a.size()))
+                   .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+    };
+    CheckText::Reading reading = CheckText::read(txtClipboard->text().toStdString(), firstName.toStdString(), sameName);
+    // A digest from a checksum file has the algorithm the file gives.
+    const QList<CheckField::Source>& sources = m_check->sources();
+    if (reading.kind == CheckText::Reading::Kind::Digest && !sources.isEmpty() &&
+        sources.front().kind == CheckField::Source::Kind::ChecksumFile &&
+        Algorithms::hexLength(sources.front().algorithm) == int(reading.digest.size())) {
+        reading.algorithm = sources.front().algorithm;
+        reading.algorithmNamed = true;
+    }
+    return reading;
+}
+
+std::optional<Algorithm> frmMain::otherAlgorithmNeeded() const {
+    const CheckText::Reading reading = checkReading();
+    if (reading.kind != CheckText::Reading::Kind::Digest || !reading.algorithm || *reading.algorithm == Algorithm::Md5)
+        return std::nullopt;
+    return reading.algorithm;
+}
+
+void frmMain::scheduleOtherRead(bool typed) {
+    const std::optional<Algorithm> needed = otherAlgorithmNeeded();
+    const bool wanted = needed && m_firstState == State::Holds && !m_firstDigests.count(*needed) &&
+                        m_otherFailed != needed && !m_check->firstFile().isEmpty();
+    // A read of another algorithm than the one now needed is no use any more.
+    if (m_otherReading && (!wanted || m_otherReading != needed))
+        cancelOtherRead();
+    if (!wanted) {
+        m_otherReadPause->stop();
+        return;
+    }
+    if (m_otherReading)
+        return;
+    // Typing waits for a pause; a paste or a found entry is read at once.
+    if (typed)
+        m_otherReadPause->start();
+    else
+        readOtherAlgorithm();
+}
+
+void frmMain::forgetFirstDigests() {
+    cancelOtherRead();
+    m_firstDigests.clear();
+    m_otherFailed.reset();
+    m_verdictPercent = -1;
+}
+
+void frmMain::cancelOtherRead() {
+    m_otherReadPause->stop();
+    m_digests.newTicket(DigestRunner::OtherAlgorithm);
+    m_otherReading.reset();
+}
+
+void frmMain::readOtherAlgorithm() {
+    const std::optional<Algorithm> needed = otherAlgorithmNeeded();
+    if (!needed || m_unloaded || m_firstState != State::Holds || m_firstDigests.count(*needed) || m_otherReading)
+        return;
+    const Algorithm algorithm = *needed;
+    const QByteArray path = m_check->firstFile();
+    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::OtherAlgorithm);
+    m_otherReading = algorithm;
+    m_otherTicket = ticket.id;
+    const QPointer<frmMain> self(this);
+    try {
+        DigestRunner::BusyScope busy(m_digests);
+        const std::map<Algorithm, QString> digests = m_digests.digests(path, ticket, {algorithm});
+        busy.end();
+        m_otherReading.reset();
+        m_firstDigests[algorithm] = digests.at(algorithm);
+    } catch (const DigestCancelled&) {
+        // Superseded, cleared or closed; a read started since is another's.
+        if (self && m_otherTicket == ticket.id)
+            m_otherReading.reset();
+        return;
+    } catch (const Md5Error&) {
+        if (!self)
+            return;
+        m_otherReading.reset();
+        m_otherFailed = algorithm;
+    }
+    if (!self)
+        return;
+    updateColours();
 }
 
 void frmMain::setFirstState(State state) {
@@ -432,17 +569,35 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         job.clear = [this] {
             m_check->cancelLookups();
             txtVerify->clear();
+            forgetFirstDigests();
         };
         job.setState = [this](State state) { setFirstState(state); };
         job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
             txtMD5File->setText(shown);
+            forgetFirstDigests();
             m_check->setFirstFile(bytes);
+            // The lists beside the file are read while its digest starts: what they give by the time the
+            // read begins decides its algorithms.
+            m_check->lookBesideFirstFile();
         };
-        job.showDigest = [this](const QString& digest) { txtVerify->setText(digest); };
-        job.settled = [this](State state) {
+        job.readyToRead = [this] { return !m_check->isLookingBeside(); };
+        job.readyWaitMs = lookupWaitMs;
+        job.otherAlgorithms = [this] {
+            const std::optional<Algorithm> other = otherAlgorithmNeeded();
+            return other ? std::vector<Algorithm>{*other} : std::vector<Algorithm>{};
+        };
+        job.showDigest = [this](const QString& digest) {
+            m_firstDigests[Algorithm::Md5] = digest;
+            txtVerify->setText(digest);
+        };
+        job.showOthers = [this](const std::map<Algorithm, QString>& digests) {
+            for (const auto& [algorithm, digest] : digests)
+                m_firstDigests[algorithm] = digest;
+        };
+        job.settled = [this](State) {
             cmdCompare->setEnabled(true);
-            if (state == State::Holds)
-                m_check->lookBesideFirstFile();
+            // The check's algorithm may have changed while the file was read.
+            scheduleOtherRead(false);
         };
     } else {
         job.clear = [this] {
@@ -484,6 +639,7 @@ void frmMain::digestSecondFile(const QString& path) {
 void frmMain::cmdClear_Click() {
     // Running digests of either file stop and write nothing; every side is emptied without a failure.
     m_digests.cancelAll();
+    forgetFirstDigests();
     m_check->cancelLookups();
     m_check->setFirstFile(QByteArray());
     m_firstState = m_secondState = State::Empty;
@@ -534,6 +690,8 @@ void frmMain::txtClipboard_Change() {
     // Every change, by the user or by the program, is the check side's text now.
     m_checkState = State::Holds;
     updateColours();
+    const QList<CheckField::Source>& sources = m_check->sources();
+    scheduleOtherRead(sources.isEmpty() || sources.front().kind == CheckField::Source::Kind::Typed);
 }
 
 // ---- window ----

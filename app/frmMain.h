@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "app/rules/DigestColours.h"
 #include "app/rules/HoverRules.h"
+#include "app/rules/Verdict.h"
 #include "forms/OleColor.h"
 #include "platform/Services.h"
 
@@ -14,12 +15,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 class BusyIndicator;
 class CheckField;
 class clsShadow;
+class ElidedLabel;
 class ErrorReporter;
 class HashService;
 class LinkLabel;
@@ -29,6 +32,7 @@ class PictureBox;
 class ProportionalResizer;
 class QCheckBox;
 class QLabel;
+class QTimer;
 class Shape;
 class SocialShare;
 class TextBox;
@@ -90,6 +94,11 @@ public:
     clsShadow* shadow() const { return m_shadow.get(); }
 
     static constexpr QSize designClientSize{764, 461};
+    // How long the lists beside a new first file are waited for before its read begins (what they give by
+    // then decides the read's algorithms), and the pause in typing before a digest in another algorithm
+    // than those computed is read.
+    static constexpr int lookupWaitMs = 300;
+    static constexpr int otherReadPauseMs = 500;
     static constexpr const char* caption = "Ferrow-MD5 Check Utility  v" FERROW_VERSION;
 
 signals:
@@ -115,6 +124,17 @@ private:
     QString shownCase(const QString& digest) const;
     // Works out the colours of the second digest and of the check field from both sides of each pair.
     void updateColours();
+    // What the check field says, for the first file; a digest from a checksum file has its algorithm.
+    CheckText::Reading checkReading() const;
+    // The check's algorithm when it is not MD5 (which every read of the first file computes).
+    std::optional<Algorithm> otherAlgorithmNeeded() const;
+    // Reads the first file again for the check's algorithm when no read computed it: after a pause when
+    // the user types, at once otherwise. A change to another algorithm, or to none, cancels such a read.
+    void scheduleOtherRead(bool typed);
+    void readOtherAlgorithm();
+    void cancelOtherRead();
+    // The first file changed or went: its digests and their reads go.
+    void forgetFirstDigests();
     void setFirstState(State state);
     void setSecondState(State state);
     void reportError(const QString& path, const Md5Error& error);
@@ -141,6 +161,13 @@ private:
     State m_firstState = State::Empty;
     State m_secondState = State::Empty;
     State m_checkState = State::Empty;
+    // The first file's digests by algorithm (capitals): the MD5, and others read for the check field.
+    std::map<Algorithm, QString> m_firstDigests;
+    std::optional<Algorithm> m_otherReading; // a read of the first file for this algorithm is under way
+    std::uint64_t m_otherTicket = 0;
+    std::optional<Algorithm> m_otherFailed; // that read failed
+    int m_verdictPercent = -1;              // how far the read the verdict waits for has got
+    QTimer* m_otherReadPause = nullptr;
     bool m_unloaded = false;
 
     CheckField* m_check = nullptr;
@@ -167,6 +194,7 @@ private:
     QLabel* lblMatch = nullptr;
     Shape* Shape0 = nullptr;
     QLabel* lblNoMatch = nullptr;
+    ElidedLabel* lblVerdict = nullptr;
     QCheckBox* chkUppercase = nullptr;
     VistaButton* cmdClear = nullptr;
     VistaButton* cmdExit = nullptr;

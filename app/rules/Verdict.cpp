@@ -3,24 +3,24 @@
 
 namespace Verdict {
 
-Judged judge(const CheckText::Reading& reading, DigestColours::State first,
+Judged judge(const CheckText::Reading& reading, DigestColours::State check, DigestColours::State first,
              const std::optional<std::string>& computed) {
     using Kind = CheckText::Reading::Kind;
-    using First = DigestColours::State;
+    using Side = DigestColours::State;
     Judged judged;
     if (reading.kind == Kind::Digest) {
         judged.algorithm = reading.algorithm;
         judged.named = reading.algorithmNamed;
     }
-    if (reading.kind == Kind::Empty)
+    if (check == Side::Empty || check == Side::Running)
         judged.state = State::Empty;
-    else if (first == First::Empty)
-        judged.state = State::Waiting;
-    else if (first == First::Failed)
+    else if (first == Side::Empty)
+        judged.state = reading.kind == Kind::Empty ? State::Empty : State::Waiting;
+    else if (first == Side::Failed)
         judged.state = State::CannotRead;
-    else if (first == First::Running)
+    else if (first == Side::Running)
         judged.state = reading.kind == Kind::Digest ? State::Reading : State::Waiting;
-    else if (reading.kind == Kind::Text)
+    else if (reading.kind == Kind::Text || reading.kind == Kind::Empty || check == Side::Failed)
         judged.state = State::NotADigest;
     else if (reading.kind == Kind::OtherFile)
         judged.state = State::OtherFile;

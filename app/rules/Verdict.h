@@ -32,9 +32,12 @@ struct Judged {
     bool named = false;                 // a list's name or a tag gave the algorithm, rather than its length
 };
 
-// reading: what the check field says; first: the first file's digest; computed: the first file's digest in
-// the reading's algorithm (lower-case hex), once there is one.
-Judged judge(const CheckText::Reading& reading, DigestColours::State first, const std::optional<std::string>& computed);
+// reading: what the check field says, check: what it holds (Holds for any text put there, an empty one
+// pasted included); first: the first file's digest; computed: the first file's digest in the reading's
+// algorithm (lower-case hex), once there is one. Nothing is judged while the check field is empty or
+// either side is still running; an empty text that was put there is no digest.
+Judged judge(const CheckText::Reading& reading, DigestColours::State check, DigestColours::State first,
+             const std::optional<std::string>& computed);
 
 // The words: "SHA-256 · matches", "SHA-512? · differs" (only the length said which algorithm: 128 digits
 // may be another one's), "SHA-256 · checking… 43 %" (percent < 0: not known), "cannot read the file",

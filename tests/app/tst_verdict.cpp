@@ -36,7 +36,10 @@ private slots:
         const OleColor red = DigestColours::mismatch;
         const OleColor neutral = DigestColours::neutral;
         const QString wrongSha512 = QString(emptySha512).replace(0, 1, QLatin1Char('0'));
-        QTest::newRow("empty") << "  \n" << First::Holds << emptyMd5 << -1 << S::Empty << "" << neutral;
+        QTest::newRow("nothing put there") << "" << First::Holds << emptyMd5 << -1 << S::Empty << "" << neutral;
+        QTest::newRow("an empty clipboard pasted")
+            << "  \n"
+            << First::Holds << emptyMd5 << -1 << S::NotADigest << "not a digest" << red;
         QTest::newRow("no first file") << emptySha256 << First::Empty << "" << -1 << S::Waiting << "SHA-256" << neutral;
         QTest::newRow("first file read, share known") << emptySha256 << First::Running << "" << 43 << S::Reading
                                                       << "SHA-256 \u00B7 checking\u2026 43 %" << neutral;
@@ -70,8 +73,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(OleColor, colour);
         const CheckText::Reading reading = CheckText::read(check.toStdString(), "f.iso");
-        const Verdict::Judged judged = Verdict::judge(
-            reading, first, computed.isEmpty() ? std::nullopt : std::optional<std::string>(computed.toStdString()));
+        const DigestColours::State held = check.isEmpty() ? DigestColours::State::Empty : DigestColours::State::Holds;
+        const Verdict::Judged judged =
+            Verdict::judge(reading, held, first,
+                           computed.isEmpty() ? std::nullopt : std::optional<std::string>(computed.toStdString()));
         QCOMPARE(judged.state, state);
         QCOMPARE(Verdict::text(judged, percent), text);
         QCOMPARE(Verdict::colour(judged.state), colour);
