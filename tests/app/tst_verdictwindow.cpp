@@ -1,0 +1,125 @@
+// The check field's verdict through the window, for every algorithm a publisher may give: the digest
+// on the clipboard at start-up (computed with the MD5 from one read), pasted after the digest, or typed
+// (read on its own after a pause in typing). Right gives green and "matches", one digit wrong red and
+// "differs"; the MD5 rows and the first copy button stay MD5's.
+#include "app/Fonts.h"
+#include "app/frmMain.h"
+#include "app/widgets/ElidedLabel.h"
+#include "app/widgets/TextBox.h"
+#include "tests/support/FormFixture.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(Algorithm)
+
+namespace {
+
+QString digestOf(Algorithm algorithm, const QByteArray& data) {
+    static const std::map<Algorithm, QCryptographicHash::Algorithm> qt{
+        {Algorithm::Md5, QCryptographicHash::Md5},       {Algorithm::Sha1, QCryptographicHash::Sha1},
+        {Algorithm::Sha224, QCryptographicHash::Sha224}, {Algorithm::Sha256, QCryptographicHash::Sha256},
+        {Algorithm::Sha384, QCryptographicHash::Sha384}, {Algorithm::Sha512, QCryptographicHash::Sha512}};
+    return QString::fromLatin1(QCryptographicHash::hash(data, qt.at(algorithm)).toHex());
+}
+
+QString name(Algorithm algorithm) {
+    return QString::fromLatin1(Algorithms::displayName(algorithm).data());
+}
+
+} // namespace
+
+class tst_verdictwindow final : public QObject {
+    Q_OBJECT
+
+private:
+    FormFixture m_fx;
+    std::unique_ptr<frmMain> m_form;
+    QTemporaryDir m_dir;
+    QByteArray m_data;
+    QString m_file;
+    TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }
+    ElidedLabel* verdict() const { return m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict")); }
+
+private slots:
+    void initTestCase() {
+        Fonts::installSubstitutes();
+        QVERIFY(m_dir.isValid());
+        // Several read buffers' worth, so a read takes a while and has a share to show.
+        m_data = QByteArray(3 * 1024 * 1024 + 17, 'q');
+        for (qsizetype i = 0; i < m_data.size(); i += 4099)
+            m_data[i] = char(i);
+        m_file = m_dir.filePath(QStringLiteral("download.iso"));
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(m_data) == m_data.size());
+    }
+    void init() { m_fx.reset(); }
+    void cleanup() { m_form.reset(); }
+
+    void algorithmsAndSources_data() {
+        QTest::addColumn<Algorithm>("algorithm");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("right");
+        for (const Algorithm algorithm : Algorithms::all) {
+            for (const char* source : {"clipboard at start-up", "pasted", "typed"}) {
+                for (const bool right : {true, false}) {
+                    QTest::addRow("%s, %s, %s", Algorithms::key(algorithm).data(), source, right ? "right" : "wrong")
+                        << algorithm << QString::fromLatin1(source) << right;
+                }
+            }
+        }
+    }
+    void algorithmsAndSources() {
+        QFETCH(Algorithm, algorithm);
+        QFETCH(QString, source);
+        QFETCH(bool, right);
+        QString digest = digestOf(algorithm, m_data);
+        if (!right)
+            digest[7] = digest[7] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        if (source == "clipboard at start-up")
+            QGuiApplication::clipboard()->setText(digest);
+        m_form = m_fx.makeForm(m_file);
+        m_form->Form_Load();
+        const QString md5 = digestOf(Algorithm::Md5, m_data);
+        QCOMPARE(box("txtVerify")->text(), md5);
+        if (source == "pasted") {
+            QGuiApplication::clipboard()->setText(digest);
+            m_form->cbPaste_Click();
+        } else if (source == "typed") {
+            QTest::keyClicks(box("txtClipboard"), digest);
+        }
+        // Only the length said which algorithm: a wrong one carries a question mark.
+        const QString words =
+            name(algorithm) + (right ? QStringLiteral(" \u00B7 matches") : QStringLiteral("? \u00B7 differs"));
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), right ? frmMain::matchColor : frmMain::mismatchColor);
+        QCOMPARE(verdict()->accessibleDescription(), words);
+        // The tool tip gives the digest computed, in the algorithm checked.
+        QVERIFY2(verdict()->toolTip().contains(digestOf(algorithm, m_data)), qPrintable(verdict()->toolTip()));
+        // The first copy button still gives the MD5.
+        m_form->cbCopy_Click(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), md5);
+    }
+
+    // A change to another algorithm while a read for the one before runs cancels that read; the new one
+    // is judged on its own read.
+    void newChangeCancelsTheRead() {
+        m_form = m_fx.makeForm(m_file);
+        m_form->Form_Load();
+        int reads = 0;
+        m_fx.onYield = [&](int) {
+            if (reads++ == 3 && box("txtClipboard")->text().size() == 128)
+                box("txtClipboard")->setText(digestOf(Algorithm::Sha1, m_data));
+        };
+        QGuiApplication::clipboard()->setText(digestOf(Algorithm::Sha512, m_data));
+        m_form->cbPaste_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), QStringLiteral("SHA-1 \u00B7 matches"), 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    }
+};
+
+QTEST_MAIN(tst_verdictwindow)
+#include "tst_verdictwindow.moc"
