@@ -1,7 +1,7 @@
 """Reads the program's accessible tree as a screen reader does (AT-SPI) and presses Clear through it.
 
-Usage: accessibility.py DIGEST
-The program runs on a file whose MD5 is DIGEST. Exits 0 when every check passes; prints what it saw.
+Usage: accessibility.py DIGEST VERDICT
+The program runs on a file whose MD5 is DIGEST; the check field's verdict is to read VERDICT. Exits 0 when every check passes; prints what it saw.
 """
 import sys
 import time
@@ -10,6 +10,7 @@ import pyatspi
 
 WINDOW = "Ferrow-MD5 Check Utility  v1.0.7"
 digest = sys.argv[1]
+verdict = sys.argv[2]
 
 
 def fail(message):
@@ -95,6 +96,21 @@ shown = within(30, lambda: md5.getText(0, -1) == digest)
 if not shown:
     fail("the MD5 field shows %r, expected %r" % (md5.getText(0, -1), digest))
 print("MD5 field shows", digest)
+
+# The verdict is text a reader speaks: in the label's text and in its description.
+label = named("Verdict", "label")
+
+
+def verdict_text():
+    try:
+        return label.queryText().getText(0, -1)
+    except NotImplementedError:
+        return label.description
+
+
+if not within(30, lambda: verdict_text() == verdict and label.description == verdict):
+    fail("the verdict reads %r (description %r), expected %r" % (verdict_text(), label.description, verdict))
+print("verdict reads", repr(verdict))
 
 clear = named("Clear", "push button")
 clear.queryAction().doAction(press_index(clear))

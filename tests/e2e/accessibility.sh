@@ -2,8 +2,9 @@
 # End-to-end check of what assistive tools and people on dense or small screens get:
 #   - in a private D-Bus session with the accessibility bus, a screen reader's view of the window
 #     (AT-SPI): every control named, push buttons and links with a press action, the share strip as
-#     five buttons; Clear pressed through its action empties the digest of the file given on the
-#     command line;
+#     five buttons; the verdict of a SHA-256 on the clipboard read as text (the algorithm's name and
+#     "matches"); Clear pressed through its action empties the digest of the file given on the command
+#     line;
 #   - the window at scale factor 2 and at half its size, as screenshots (e2e-scale2.png, e2e-half.png).
 # Usage: accessibility.sh PROGRAM [OUTDIR]
 set -uo pipefail
@@ -19,7 +20,7 @@ outdir=${2:-.}
 test_name=accessibility
 here=$(dirname "$0")
 . "$here/xsession.sh"
-require_tools xdotool import convert md5sum
+require_tools xdotool import convert md5sum sha256sum xclip
 # The system's Python: the one with the AT-SPI bindings, whatever python3 comes first on PATH.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
@@ -36,6 +37,9 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 mkdir "$work/files"
 head -c 100000 /dev/urandom >"$work/files/some file.bin"
 digest=$(md5sum <"$work/files/some file.bin" | cut -c1-32)
+sha256=$(sha256sum <"$work/files/some file.bin" | cut -c1-64)
+# A SHA-256 on the clipboard at start-up: the verdict names the algorithm and says it matches.
+printf '%s' "$sha256" | xclip -selection clipboard
 
 "$program" "$work/files/some file.bin" >"$work/program.log" 2>&1 &
 started
@@ -43,7 +47,7 @@ program_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ferrow-MD5 Check Utility  v1\.0\.7$' | head -n1)
 [ -n "$wid" ] || fail "the main window did not appear"
 
-"$python" "$here/accessibility.py" "$digest" || fail "the accessible tree"
+"$python" "$here/accessibility.py" "$digest" "SHA-256 · matches" || fail "the accessible tree"
 kill -0 "$program_pid" 2>/dev/null || fail "the program is gone"
 
 # Half size: the window shrinks to its floor and every caption stays whole (checked by the unit
