@@ -104,19 +104,22 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), md5);
     }
 
-    // A change to another algorithm while a read for the one before runs cancels that read; the new one
-    // is judged on its own read.
-    void newChangeCancelsTheRead() {
+    // A change to another algorithm while the read for the one before runs stops that read, and the new
+    // algorithm gets a read of its own (the stopped one leaves nothing that holds it back).
+    void changeDuringARead() {
         m_form = m_fx.makeForm(m_file);
         m_form->Form_Load();
-        int reads = 0;
+        bool changed = false;
         m_fx.onYield = [&](int) {
-            if (reads++ == 3 && box("txtClipboard")->text().size() == 128)
+            if (!changed && box("txtClipboard")->text().size() == 128) {
+                changed = true;
                 box("txtClipboard")->setText(digestOf(Algorithm::Sha1, m_data));
+            }
         };
         QGuiApplication::clipboard()->setText(digestOf(Algorithm::Sha512, m_data));
         m_form->cbPaste_Click();
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), QStringLiteral("SHA-1 \u00B7 matches"), 20000);
+        QVERIFY(changed);
         QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     }
 };
