@@ -145,6 +145,41 @@ bool holdsSignedMessage(std::string_view text) {
     return false;
 }
 
+// The lines with text before the first armoured message begins or after its end. Only counted, for a
+// notice: which lines count is GnuPG's to say.
+int countLinesOutside(std::string_view text) {
+    int before = 0;
+    int after = 0;
+    enum class Where { Before, Inside, After } where = Where::Before;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        switch (where) {
+        case Where::Before:
+            if (line == "-----BEGIN PGP SIGNED MESSAGE-----" || line == "-----BEGIN PGP MESSAGE-----")
+                where = Where::Inside;
+            else if (!line.empty())
+                ++before;
+            break;
+        case Where::Inside:
+            if (line == "-----END PGP SIGNATURE-----" || line == "-----END PGP MESSAGE-----")
+                where = Where::After;
+            break;
+        case Where::After:
+            if (!line.empty())
+                ++after;
+            break;
+        }
+    }
+    return where == Where::Before ? 0 : before + after;
+}
+
 // A signature file is small; anything far larger is not one.
 constexpr std::uintmax_t maxSignatureBytes = 1024 * 1024;
 
@@ -242,6 +277,7 @@ Result verifySigned(std::string_view signedData, const Options& options) {
     if (!result.signatures.empty()) {
         result.clearSigned = true;
         result.signedText = plainText.toString();
+        result.linesOutside = countLinesOutside(signedData);
     }
     return result;
 }

@@ -60,6 +60,9 @@ struct Result {
     // The text whose entries count: for a clear-signed list the text the signature covers, as GnuPG
     // returns it (never the armoured file's own lines); otherwise the list's bytes as given.
     std::string signedText;
+    // Clear-signed: the lines with any text before the signed message or after its signature (another
+    // signed message among them), which are no part of the list.
+    int linesOutside = 0;
     std::string problem; // why nothing could be checked, when a signature file could not be read
 
     const Signature* decidingSignature() const {

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -242,6 +243,7 @@ private slots:
         QTest::addColumn<Verdict>("verdict");
         QTest::addColumn<QByteArray>("entries"); // the text whose entries count
         QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("linesOutside"); // lines with text outside a clear-signed message
 
         const QStringList clear{QStringLiteral("--clearsign")};
         const QStringList binary{QStringLiteral("--detach-sign")};
@@ -253,79 +255,89 @@ private slots:
         const QString altered = QStringLiteral("the list was altered after it was signed");
 
         QTest::newRow("clear-signed, good")
-            << "publisher" << clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good;
+            << "publisher" << clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good << 0;
         QTest::newRow("detached .sign, good")
-            << "publisher" << kList << ".sign" << detached << Verdict::Valid << kList << good;
+            << "publisher" << kList << ".sign" << detached << Verdict::Valid << kList << good << 0;
         QTest::newRow("detached .gpg, good")
-            << "publisher" << kList << ".gpg" << detached << Verdict::Valid << kList << good;
+            << "publisher" << kList << ".gpg" << detached << Verdict::Valid << kList << good << 0;
         QTest::newRow("detached .sig, good")
-            << "publisher" << kList << ".sig" << detached << Verdict::Valid << kList << good;
+            << "publisher" << kList << ".sig" << detached << Verdict::Valid << kList << good << 0;
         QTest::newRow("detached .asc, armoured, good")
-            << "publisher" << kList << ".asc" << sign(kList, m_releaseKey, armoured) << Verdict::Valid << kList << good;
+            << "publisher" << kList << ".asc" << sign(kList, m_releaseKey, armoured) << Verdict::Valid << kList << good
+            << 0;
 
         QByteArray changed = kList;
         changed[10] = changed[10] == 'a' ? 'b' : 'a';
         QTest::newRow("detached, one byte changed")
-            << "publisher" << changed << ".sign" << detached << Verdict::Bad << changed << altered;
+            << "publisher" << changed << ".sign" << detached << Verdict::Bad << changed << altered << 0;
         QByteArray changedClear = clearSigned;
         const qsizetype digestAt = changedClear.indexOf(kList.left(16));
         QVERIFY(digestAt > 0);
         changedClear[digestAt] = changedClear[digestAt] == 'a' ? 'b' : 'a';
         QTest::newRow("clear-signed, one byte changed")
             << "publisher" << changedClear << QString() << QByteArray() << Verdict::Bad
-            << QByteArray(kList).replace(0, 1, QByteArray(1, changedClear[digestAt])) << altered;
+            << QByteArray(kList).replace(0, 1, QByteArray(1, changedClear[digestAt])) << altered << 0;
 
-        QTest::newRow("key imported, not certified") << "imported" << clearSigned << QString() << QByteArray()
-                                                     << Verdict::NotCertified << kList << good + ", key not certified";
+        QTest::newRow("key imported, not certified")
+            << "imported" << clearSigned << QString() << QByteArray() << Verdict::NotCertified << kList
+            << good + ", key not certified" << 0;
         QTest::newRow("key not in the keyring")
             << "stranger" << kList << ".sig" << detached << Verdict::KeyMissing << kList
-            << QStringLiteral("signed by key %1, which is not in your keyring").arg(m_releaseKey);
+            << QStringLiteral("signed by key %1, which is not in your keyring").arg(m_releaseKey) << 0;
 
         // Lines outside the signed text are no part of the list.
         QTest::newRow("line naming the file after the signature")
-            << "publisher" << clearSigned + kOtherList << QString() << QByteArray() << Verdict::Valid << kList << good;
+            << "publisher" << clearSigned + kOtherList << QString() << QByteArray() << Verdict::Valid << kList << good
+            << 1;
         QTest::newRow("line naming the file before the signature")
-            << "publisher" << kOtherList + clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good;
+            << "publisher" << kOtherList + clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good
+            << 1;
         // A line slipped in among the armour's headers is no entry either.
         QByteArray header = clearSigned;
         header.insert(header.indexOf("Hash: ") + header.mid(header.indexOf("Hash: ")).indexOf('\n') + 1, kOtherList);
         QTest::newRow("line among the armour headers")
-            << "publisher" << header << QString() << QByteArray() << Verdict::Bad << "\n" + kList << altered;
+            << "publisher" << header << QString() << QByteArray() << Verdict::Bad << "\n" + kList << altered << 0;
         // Another list the same key signed, appended: its entries must not join this one's.
         // gpg refuses the whole: the first text is all it gives, and no verdict.
+        const QByteArray secondBlock = sign(kOtherList, m_releaseKey, clear);
+        const QList<QByteArray> secondBlockLineList = secondBlock.split('\n');
+        const int secondBlockLines =
+            static_cast<int>(std::count_if(secondBlockLineList.begin(), secondBlockLineList.end(),
+                                           [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
         QTest::newRow("two signed blocks")
-            << "publisher" << clearSigned + sign(kOtherList, m_releaseKey, clear) << QString() << QByteArray()
-            << Verdict::Unchecked << kList << QStringLiteral("the signature could not be checked: Bad data");
+            << "publisher" << clearSigned + secondBlock << QString() << QByteArray() << Verdict::Unchecked << kList
+            << QStringLiteral("the signature could not be checked: Bad data") << secondBlockLines;
 
         // A signed copy of another list, put where a detached signature belongs, says nothing of this one
         // (gpg would verify the copy and never look at this list).
         QTest::newRow("clear-signed other list as the detached signature")
             << "publisher" << kOtherList << ".asc" << clearSigned << Verdict::Unchecked << kOtherList
-            << QStringLiteral("the signature could not be checked: no signature found in the signature file");
+            << QStringLiteral("the signature could not be checked: no signature found in the signature file") << 0;
 
         QTest::newRow("unsigned") << "publisher" << kList << QString() << QByteArray() << Verdict::NotSigned << kList
-                                  << QStringLiteral("the list is not signed");
+                                  << QStringLiteral("the list is not signed") << 0;
         QTest::newRow("signature file holding no signature")
             << "publisher" << kList << ".sig" << QByteArray("not a signature\n") << Verdict::Unchecked << kList
-            << QStringLiteral("the signature could not be checked: no signature found in the signature file");
+            << QStringLiteral("the signature could not be checked: no signature found in the signature file") << 0;
 
         QTest::newRow("expired key") << "publisher" << sign(kList, m_datedKey, clear, QStringLiteral("20200101T000100"))
                                      << QString() << QByteArray() << Verdict::Expired << kList
                                      << signedBy(QStringLiteral("Dated Key <dated@example.org>"), m_datedKey) +
-                                            ", expired";
+                                            ", expired"
+                                     << 0;
 
         // Signed by two keys: the best of two good ones decides, but a revoked key's signature is an alarm.
         // (The old key is revoked in revokeOldKey below, after these signatures are made.)
         QTest::newRow("signed by two keys")
             << "imported" << kList << ".sig"
             << detached + sign(kList, m_datedKey, binary, QStringLiteral("20200101T000100")) << Verdict::NotCertified
-            << kList << good + ", key not certified";
+            << kList << good + ", key not certified" << 0;
         const QByteArray byOldKey = sign(kList, m_oldKey, binary);
         QTest::newRow("revoked key") << "publisher" << kList << ".sig" << byOldKey << Verdict::Revoked << kList
-                                     << QStringLiteral("the key was revoked");
+                                     << QStringLiteral("the key was revoked") << 0;
         QTest::newRow("a good and a revoked key's signature")
             << "publisher" << kList << ".sig" << detached + byOldKey << Verdict::Revoked << kList
-            << QStringLiteral("the key was revoked");
+            << QStringLiteral("the key was revoked") << 0;
         revokeOldKey();
     }
     void check() {
@@ -336,6 +348,7 @@ private slots:
         QFETCH(Verdict, verdict);
         QFETCH(QByteArray, entries);
         QFETCH(QString, words);
+        QFETCH(int, linesOutside);
 
         QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
         QVERIFY(folder.isValid());
@@ -356,6 +369,7 @@ private slots:
         QCOMPARE(result.verdict, verdict);
         QCOMPARE(QByteArray::fromStdString(result.signedText), entries);
         QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), words);
+        QCOMPARE(result.linesOutside, linesOutside);
         if (verdict != Verdict::NotSigned)
             QCOMPARE(QString::fromStdString(result.signatureFile.string()), list + detachedName);
         QCOMPARE(ListSignature::isAlarm(result.verdict), verdict == Verdict::Bad || verdict == Verdict::Revoked);
