@@ -9,6 +9,7 @@
 
 #include <gpg-error.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 
@@ -185,7 +186,7 @@ constexpr std::uintmax_t maxSignatureBytes = 1024 * 1024;
 
 enum class ReadStatus { Missing, Read, Unreadable };
 
-ReadStatus readSignatureFile(const std::filesystem::path& path, std::string& contents) {
+ReadStatus readFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& contents) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
@@ -196,12 +197,17 @@ ReadStatus readSignatureFile(const std::filesystem::path& path, std::string& con
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return ReadStatus::Unreadable;
-    contents.assign(maxSignatureBytes + 1, '\0');
-    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (in.bad())
-        return ReadStatus::Unreadable;
-    contents.resize(static_cast<std::size_t>(in.gcount()));
-    return contents.size() > maxSignatureBytes ? ReadStatus::Unreadable : ReadStatus::Read;
+    contents.clear();
+    std::array<char, 64 * 1024> buffer;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.bad())
+            return ReadStatus::Unreadable;
+        contents.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (contents.size() > maxBytes)
+            return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Read;
 }
 
 } // namespace
@@ -313,7 +319,7 @@ Result check(const std::filesystem::path& list, std::string_view contents, const
     }
     for (const std::filesystem::path& candidate : detachedCandidates(list)) {
         std::string signature;
-        switch (readSignatureFile(candidate, signature)) {
+        switch (readFile(candidate, maxSignatureBytes, signature)) {
         case ReadStatus::Missing:
             continue;
         case ReadStatus::Unreadable: {
@@ -333,6 +339,21 @@ Result check(const std::filesystem::path& list, std::string_view contents, const
     }
     Result result;
     result.signedText = std::string(contents);
+    return result;
+}
+
+Result checkFile(const std::filesystem::path& list, const Options& options) {
+    std::string contents;
+    switch (readFile(list, maxListBytes, contents)) {
+    case ReadStatus::Read:
+        return check(list, contents, options);
+    case ReadStatus::Missing:
+    case ReadStatus::Unreadable:
+        break;
+    }
+    Result result;
+    result.verdict = Verdict::Unchecked;
+    result.problem = "the list cannot be read";
     return result;
 }
 

@@ -89,6 +89,12 @@ struct Options {
 // the first detached signature file beside it that exists.
 Result check(const std::filesystem::path& list, std::string_view contents, const Options& options = {});
 
+// The largest list whose signature is checked.
+constexpr std::uintmax_t maxListBytes = 256 * 1024 * 1024;
+
+// Reads the list at list (a regular file of at most maxListBytes) and checks it as check() does.
+Result checkFile(const std::filesystem::path& list, const Options& options = {});
+
 // Checks a clear-signed (or otherwise signed) text; signedText gets what the signature covers.
 Result verifySigned(std::string_view signedData, const Options& options = {});
 

@@ -364,8 +364,7 @@ private slots:
 
         ListSignature::Options options;
         options.homeDirectory = home(user).toStdString();
-        const ListSignature::Result result =
-            ListSignature::check(QFile::encodeName(list).toStdString(), contents.toStdString(), options);
+        const ListSignature::Result result = ListSignature::checkFile(QFile::encodeName(list).toStdString(), options);
         QCOMPARE(result.verdict, verdict);
         QCOMPARE(QByteArray::fromStdString(result.signedText), entries);
         QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), words);
