@@ -59,4 +59,9 @@ std::string describe(const ListSignature::Result& result) {
     return couldNotCheck(result.problem);
 }
 
+std::string linesOutside(int lines) {
+    return lines == 1 ? "1 line outside the signed text is no part of the list"
+                      : std::to_string(lines) + " lines outside the signed text are no part of the list";
+}
+
 } // namespace SignatureWords

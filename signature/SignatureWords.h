@@ -22,4 +22,8 @@ std::string describe(const ListSignature::Signature& signature);
 // A whole check: its deciding signature, "the list is not signed", or why it could not be checked.
 std::string describe(const ListSignature::Result& result);
 
+// The notice for lines before or after a clear-signed message: "2 lines outside the signed text are no
+// part of the list".
+std::string linesOutside(int lines);
+
 } // namespace SignatureWords
