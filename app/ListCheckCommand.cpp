@@ -2,6 +2,10 @@
 #include "checksum/CheckReport.h"
 #include "checksum/ListChecker.h"
 #include "checksum/ListReader.h"
+#include "signature/ListSignature.h"
+#include "signature/SignatureWords.h"
+
+#include <system_error>
 
 namespace ListCheckCommand {
 
@@ -12,9 +16,61 @@ void warn(std::FILE* err, const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), err);
 }
 
+// Whether the list may be signed: it holds a clear-signed part, or a signature file lies beside it. Only
+// then is GnuPG started, so an unsigned list costs nothing more.
+bool maybeSigned(const std::filesystem::path& path, const ChecksumList::ReadResult& read) {
+    if (read.clearSigned)
+        return true;
+    std::error_code error;
+    for (const std::filesystem::path& candidate : ListSignature::detachedCandidates(path)) {
+        if (std::filesystem::exists(candidate, error))
+            return true;
+    }
+    return false;
+}
+
+// The entries of text, read as the list at path.
+ChecksumList::ReadResult readText(const std::filesystem::path& path, std::string_view text) {
+    ChecksumList::Reader reader(path.filename().string());
+    ChecksumList::ReadResult result;
+    result.named = reader.namedAlgorithm();
+    reader.feed(text);
+    reader.finish();
+    result.entryCount = reader.entryCount();
+    result.longLines = reader.longLines();
+    result.clearSigned = reader.clearSigned();
+    if (reader.disagreement()) {
+        result.status = ChecksumList::ReadResult::Status::NameDisagrees;
+        result.differs = reader.disagreement();
+        return result;
+    }
+    result.entries = reader.takeEntries();
+    return result;
+}
+
+// Says what the list's signature is. The entries become those of the text the signature was checked
+// against: for a clear-signed list the text GnuPG says is signed, so lines before or after the signed
+// message (a second signed message among them) never count. Returns whether the signature fails the run:
+// the list was altered after it was signed, or its key was revoked.
+bool checkSignature(const std::string& list, const std::filesystem::path& path, ChecksumList::ReadResult& read,
+                    std::FILE* err) {
+    const ListSignature::Result signature = ListSignature::checkFile(path);
+    warn(err, list + ": " + SignatureWords::describe(signature));
+    if (signature.clearSigned || !signature.signatures.empty())
+        read = readText(path, signature.signedText);
+    if (signature.linesOutside > 0)
+        warn(err, list + ": " + SignatureWords::linesOutside(signature.linesOutside));
+    return ListSignature::isAlarm(signature.verdict);
+}
+
 int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
     const std::filesystem::path path(list);
-    const ChecksumList::ReadResult read = ChecksumList::readList(path);
+    ChecksumList::ReadResult read = ChecksumList::readList(path);
+    bool alarm = false;
+    if ((read.status == ChecksumList::ReadResult::Status::Read ||
+         read.status == ChecksumList::ReadResult::Status::NameDisagrees) &&
+        maybeSigned(path, read))
+        alarm = checkSignature(list, path, read, err);
     switch (read.status) {
     case ChecksumList::ReadResult::Status::Read:
         break;
@@ -38,7 +94,8 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
     }
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     ListChecker checker(folder, read.entries);
-    return CheckReport::write(checker, read.entries, read.longLines, out, err, warningPrefix);
+    const int status = CheckReport::write(checker, read.entries, read.longLines, out, err, warningPrefix);
+    return alarm ? 1 : status;
 }
 
 } // namespace

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
     // The command line is read before Qt sees it, so a file named like one of Qt's own options
     // ("-style", "-platform", ...) is still a path.
     const CommandLine commandLine = CommandLine::parse(argc, argv);
+    // Before any thread checks a list's signature, with or without windows.
+    ListSignature::initialise();
     switch (commandLine.action) {
     case CommandLine::Action::ShowHelp:
         std::fputs(CommandLine::usage(programName).c_str(), stdout);
@@ -95,8 +97,6 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
-    // Before any thread checks a list's signature.
-    ListSignature::initialise();
     QApplication::setApplicationName(QStringLiteral(FERROW_APPLICATION_NAME));
     QApplication::setApplicationVersion(QStringLiteral(FERROW_VERSION));
     QApplication::setOrganizationName(QStringLiteral(FERROW_ORGANIZATION_NAME));
