@@ -21,7 +21,7 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key 'Example Release Key <release@example.org>' ed25519 sign never 2>/dev/null ||
     fail "gpg cannot make a key"
-fingerprint=$(gpg --with-colons --list-keys release@example.org | awk -F: '$1 == "fpr" {print $10; exit}')
+fingerprint=$(gpg --with-colons --list-keys release@example.org 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
 
 mkdir "$work/tree"
 cd "$work/tree" || exit 1
