@@ -118,6 +118,7 @@ Result fromVerification(GpgME::Context& context, const GpgME::VerificationResult
     // GnuPG failed part-way (a second signed text in one file, a damaged packet): what it said of the
     // signatures it got to is no verdict, except a bad one.
     if (const GpgME::Error error = verification.error()) {
+        result.problem = error.asString();
         for (Signature& signature : result.signatures) {
             if (signature.state != State::Bad) {
                 signature.state = State::Unchecked;
@@ -282,7 +283,9 @@ Result verifySigned(std::string_view signedData, const Options& options) {
     Result result = fromVerification(*context, context->verifyOpaqueSignature(signedPart, plainText));
     if (!result.signatures.empty()) {
         result.clearSigned = true;
-        result.signedText = plainText.toString();
+        // When GnuPG gave up part-way, how much of the text it wrote out is a matter of timing: none counts.
+        if (result.problem.empty())
+            result.signedText = plainText.toString();
         result.linesOutside = countLinesOutside(signedData);
     }
     return result;

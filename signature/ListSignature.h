@@ -63,7 +63,7 @@ struct Result {
     // Clear-signed: the lines with any text before the signed message or after its signature (another
     // signed message among them), which are no part of the list.
     int linesOutside = 0;
-    std::string problem; // why nothing could be checked, when a signature file could not be read
+    std::string problem; // why the check failed part-way or could not be made at all
 
     const Signature* decidingSignature() const {
         return deciding >= 0 ? &signatures[static_cast<std::size_t>(deciding)] : nullptr;

@@ -298,15 +298,15 @@ private slots:
         QTest::newRow("line among the armour headers")
             << "publisher" << header << QString() << QByteArray() << Verdict::Bad << "\n" + kList << altered << 0;
         // Another list the same key signed, appended: its entries must not join this one's.
-        // gpg refuses the whole: the first text is all it gives, and no verdict.
+        // gpg refuses the whole: no verdict, and no text counts.
         const QByteArray secondBlock = sign(kOtherList, m_releaseKey, clear);
         const QList<QByteArray> secondBlockLineList = secondBlock.split('\n');
         const int secondBlockLines =
             static_cast<int>(std::count_if(secondBlockLineList.begin(), secondBlockLineList.end(),
                                            [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
         QTest::newRow("two signed blocks")
-            << "publisher" << clearSigned + secondBlock << QString() << QByteArray() << Verdict::Unchecked << kList
-            << QStringLiteral("the signature could not be checked: Bad data") << secondBlockLines;
+            << "publisher" << clearSigned + secondBlock << QString() << QByteArray() << Verdict::Unchecked
+            << QByteArray() << QStringLiteral("the signature could not be checked: Bad data") << secondBlockLines;
 
         // A signed copy of another list, put where a detached signature belongs, says nothing of this one
         // (gpg would verify the copy and never look at this list).
