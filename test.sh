@@ -19,7 +19,7 @@ if [ "${FERROW_TSAN:-0}" = 1 ]; then
     cd "$build"
     # die_after_fork=0: the tests run md5sum and a child process while QtTest's watchdog thread runs.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
-    ctest --output-on-failure --no-tests=error --timeout 900 -R tst_checksum
+    ctest --output-on-failure --no-tests=error --timeout 900 -R '^tst_checksum(|file|list|report|digests)$'
     exit
 fi
 if [ "${FERROW_SANITIZE:-0}" = 1 ]; then
