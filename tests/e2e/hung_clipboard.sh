@@ -56,6 +56,9 @@ within 30 field_is_green || fail "the MD5SUMS beside the file did not turn the c
 xdotool mousemove --sync --window "$wid" 684 360
 pasted_at=$EPOCHREALTIME
 xdotool mousemove --window "$wid" 685 361 click 1
+# The Copy comes once the Paste has given up (about a second): a Copy taken inside the Paste's wait is
+# another case, and on a loaded machine the click could land there.
+sleep 1.5
 xdotool mousemove --sync --window "$wid" 684 240
 xdotool mousemove --window "$wid" 685 241 click 1
 within 30 clipboard_is "$digest" ||
