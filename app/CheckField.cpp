@@ -20,8 +20,9 @@ CheckField::Source given(CheckField::Source::Kind kind, const QString& text) {
 
 } // namespace
 
-CheckField::CheckField(TextBox* field, QObject* parent)
-    : QObject(parent), m_field(field), m_beside(new ChecksumLookup(this)), m_dropped(new ChecksumLookup(this)) {
+CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent)
+    : QObject(parent), m_field(field), m_beside(new ChecksumLookup(background, this)),
+      m_dropped(new ChecksumLookup(background, this)) {
     setObjectName(QStringLiteral("checkField"));
     m_beside->setObjectName(QStringLiteral("besideLookup"));
     m_dropped->setObjectName(QStringLiteral("droppedLookup"));

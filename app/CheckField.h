@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class QThreadPool;
 class TextBox;
 
 // The check field (the window's txtClipboard): the text the first digest is checked against, where that
@@ -34,8 +35,8 @@ public:
         QByteArray forFile;
     };
 
-    // field is the window's text box; this object is its window's child.
-    CheckField(TextBox* field, QObject* parent);
+    // field is the window's text box; the lookups run on background. This object is its window's child.
+    CheckField(TextBox* field, QThreadPool& background, QObject* parent);
 
     QString text() const;
     // Where the text came from; empty when the field is empty. One source today; the list has room for

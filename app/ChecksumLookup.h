@@ -6,14 +6,17 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <stop_token>
+
+class QThreadPool;
 
 // Paths are the file system's bytes.
 //
-// Reads checksum files away from the user-interface thread, so a folder on a slow share never holds up
-// the window, and hands each answer back on the window's thread. Only the answer to the latest request
-// is delivered: a new request (or cancel()) supersedes the one before, whose answer is dropped.
+// Reads checksum files away from the user-interface thread, on the program's pool for background work,
+// so a folder on a slow share never holds up the window, and hands each answer back on the window's
+// thread. Only the answer to the latest request is delivered: a new request (or cancel()) supersedes the
+// one before, whose answer is dropped. Each request's watcher is this object's child, so an answer that
+// comes after this object has gone goes nowhere.
 class ChecksumLookup : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +29,7 @@ public:
         int line = 0;            // Found: 1-based line of the entry
     };
 
-    explicit ChecksumLookup(QObject* parent = nullptr);
+    ChecksumLookup(QThreadPool& pool, QObject* parent = nullptr);
     ~ChecksumLookup() override;
 
     // Looks for target's entry in the checksum files beside it; answers NoEntry when none holds one.
@@ -42,11 +45,10 @@ signals:
     void answered(const ChecksumLookup::Result& result);
 
 private:
-    struct Mailbox;
-    template <typename Work> void start(Work work);
-    void deliver(std::uint64_t request, const Result& result);
+    // Runs work on the pool; failed is the answer when the work throws.
+    template <typename Work> void start(Work work, const Result& failed);
 
-    std::shared_ptr<Mailbox> m_mailbox;
+    QThreadPool& m_pool;
     std::stop_source m_stop;
     std::uint64_t m_request = 0;
     bool m_pending = false;

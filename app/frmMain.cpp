@@ -166,7 +166,7 @@ void frmMain::buildControls() {
     lblClipboard = makeLabel(Picture1, "lblClipboard", QStringLiteral("Clipboard:"), font12, labelColour,
                              twipRect(120, 5280, 1215, 495), false);
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
-    m_check = new CheckField(txtClipboard, this);
+    m_check = new CheckField(txtClipboard, m_services.background, this);
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
     connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {

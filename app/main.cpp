@@ -10,6 +10,7 @@
 #include "app/widgets/LinkLabel.h"
 #include "checksum/ListReader.h"
 #include "checksum/OpenSslHashService.h"
+#include "checksum/ReadAhead.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/ClipboardReader.h"
@@ -27,6 +28,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -63,6 +65,55 @@ std::unique_ptr<ListCheckWindow> openListWindow(const std::string& list, QThread
     auto window = std::make_unique<ListCheckWindow>(std::filesystem::path(list), read.entries, pool);
     window->show();
     return window;
+}
+
+// Background work the windows start (checksum lookups, the lists' checks) runs on a pool of the
+// program's own, never on Qt's global one: a lookup stuck on a dead network share holds one of these
+// threads and no more, and the wait for them at exit has a bound.
+constexpr int backgroundThreads = 8;
+constexpr std::chrono::milliseconds exitWait{2000};
+
+// The windows, until the last one is closed; their background work runs on background.
+int runWindows(const CommandLine& commandLine, QThreadPool& background) {
+    // The lists' windows, from the command line or dropped on the main window; the program ends when the
+    // last window is closed. The pool stats the files and ends the checks of closed windows.
+    std::vector<std::unique_ptr<ListCheckWindow>> listWindows;
+    const auto openList = [&background, &listWindows](const std::string& list) {
+        if (auto window = openListWindow(list, background))
+            listWindows.push_back(std::move(window));
+    };
+    if (commandLine.action == CommandLine::Action::CheckLists) {
+        for (const std::string& list : commandLine.lists)
+            openList(list);
+        return listWindows.empty() ? 1 : QApplication::exec();
+    }
+
+    EventLoopYield eventLoopYield;
+    DesktopUrlOpener urlOpener;
+    QtOpenFileDialog fileDialog;
+    QtSystemInfo system;
+    const std::unique_ptr<ClipboardReader> clipboard = makeClipboardReader();
+    OpenSslHashService hashService;
+    MessageBoxErrorReporter errors;
+
+    const Services services{.urlOpener = urlOpener,
+                            .fileDialog = fileDialog,
+                            .system = system,
+                            .clipboard = *clipboard,
+                            .background = background,
+                            .yield = [&eventLoopYield] { eventLoopYield(); },
+                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
+
+    ProductsInstance products(services);
+    // The program ends when its last window is gone; the main window object lives until then.
+    frmMain form(
+        services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
+    // The load handler runs inside the event loop, so closing the window during the start-up digest
+    // ends the program like any other close.
+    QObject::connect(&form, &frmMain::listCheckRequested, &form,
+                     [&openList](const QString& path) { openList(QFile::encodeName(path).toStdString()); });
+    QTimer::singleShot(0, &form, &frmMain::Form_Load);
+    return QApplication::exec();
 }
 
 } // namespace
@@ -106,49 +157,15 @@ int main(int argc, char** argv) {
     SocialShare::installAccessibility();
     LinkLabel::installAccessibility();
 
-    // The lists' windows, from the command line or dropped on the main window; the program ends when the
-    // last window is closed. The pool stats the files and ends the checks of closed windows.
-    QThreadPool listPool;
-    std::vector<std::unique_ptr<ListCheckWindow>> listWindows;
-    const auto openList = [&listPool, &listWindows](const std::string& list) {
-        if (auto window = openListWindow(list, listPool))
-            listWindows.push_back(std::move(window));
-    };
-    if (commandLine.action == CommandLine::Action::CheckLists) {
-        for (const std::string& list : commandLine.lists)
-            openList(list);
-        const int status = listWindows.empty() ? 1 : app.exec();
-        listWindows.clear();
-        listPool.waitForDone(2000);
-        return status;
-    }
+    auto background = std::make_unique<QThreadPool>();
+    background->setMaxThreadCount(backgroundThreads);
+    const int status = runWindows(commandLine, *background);
 
-    EventLoopYield eventLoopYield;
-    DesktopUrlOpener urlOpener;
-    QtOpenFileDialog fileDialog;
-    QtSystemInfo system;
-    const std::unique_ptr<ClipboardReader> clipboard = makeClipboardReader();
-    OpenSslHashService hashService;
-    MessageBoxErrorReporter errors;
-
-    const Services services{.urlOpener = urlOpener,
-                            .fileDialog = fileDialog,
-                            .system = system,
-                            .clipboard = *clipboard,
-                            .yield = [&eventLoopYield] { eventLoopYield(); },
-                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
-
-    ProductsInstance products(services);
-    // The program ends when its last window is gone; the main window object lives until then.
-    frmMain form(
-        services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
-    // The load handler runs inside the event loop, so closing the window during the start-up digest
-    // ends the program like any other close.
-    QObject::connect(&form, &frmMain::listCheckRequested, &form,
-                     [&openList](const QString& path) { openList(QFile::encodeName(path).toStdString()); });
-    QTimer::singleShot(0, &form, &frmMain::Form_Load);
-    const int status = app.exec();
-    listWindows.clear();
-    listPool.waitForDone(2000);
+    // The windows are gone. Work still running gets a moment to end: lookups, checks of closed lists'
+    // windows, and file readers inside a read, which then close their files. One stuck on a dead share
+    // does not hold the exit longer: the pool is left to the end of the process, which ends its threads.
+    if (!background->waitForDone(int(exitWait.count())))
+        (void)background.release();
+    ReadAhead::waitForReaders(exitWait);
     return status;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-// HashFile re-raises every failure with its own name as the source.
-constexpr const char* kSource = "basMD5 - HashFile";
+// The digest's entry points re-raise every failure with their own name as the source.
+constexpr const char* kSource = "FileSource";
 
 Md5Error errnoError(int number) {
     return Md5Error(number, kSource, std::strerror(number));

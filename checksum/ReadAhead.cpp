@@ -29,12 +29,6 @@ Readers& readers() {
     return *instance;
 }
 
-// At exit, give readers still inside a read a little time to return and close their files; a read that
-// hangs (a dead network share) does not hold the exit longer, and ending the process closes the file.
-struct WaitAtExit {
-    ~WaitAtExit() { ReadAhead::waitForReaders(std::chrono::seconds(2)); }
-} waitAtExit;
-
 } // namespace
 
 struct ReadAhead::Shared {
@@ -112,7 +106,7 @@ ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes
             --r.running;
         }
         const int number = error.code().value();
-        throw Md5Error(number, "basMD5 - HashFile", std::strerror(number));
+        throw Md5Error(number, "ReadAhead", std::strerror(number));
     }
 }
 

@@ -20,8 +20,8 @@
 //
 // Ending: the destructor stops the reader and returns at once, even while a read is blocked on slow
 // storage (a read of a regular file cannot be interrupted). Such a reader owns the file and its buffers;
-// when its read returns it closes the file and ends on its own. Readers still running are waited for, up
-// to a bound, when the program exits (and by waitForReaders), so none outlives the program.
+// when its read returns it closes the file and ends on its own. A program waits for readers still
+// running, up to a bound, with waitForReaders before it ends.
 class ReadAhead {
 public:
     enum class Next { Ready, NotYet, End };

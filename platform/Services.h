@@ -4,6 +4,7 @@
 
 class ClipboardReader;
 class OpenFileDialog;
+class QThreadPool;
 class SystemInfo;
 class UrlOpener;
 
@@ -15,6 +16,9 @@ struct Services {
     const SystemInfo& system;
     // The clipboard's text, read without waiting long for an owner that does not answer.
     ClipboardReader& clipboard;
+    // Where background work the window starts runs (reading checksum files); the program's own pool,
+    // waited for with a bound at exit.
+    QThreadPool& background;
     // Lets the event loop run during long work; rate-limited in the program, counting in tests.
     std::function<void()> yield;
     // Lets the event loop run now (after showing a window, before work starts).

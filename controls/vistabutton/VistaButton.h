@@ -60,6 +60,7 @@ public:
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
+    // Event surface only (no window of the program starts a drag from a button).
     // Starts a drag from the button with the mouse, raising OLEStartDrag (the container fills the data and
     // may narrow the allowed effects; none cancels), OLEGiveFeedback while the target's answer changes,
     // OLESetData when a target asks for a format declared with empty data, and OLECompleteDrag with the
@@ -89,6 +90,8 @@ public:
 signals:
     // In declaration order. Every parameter is a reference: a directly connected handler may change it.
     void Click();
+    // Event surface only: the windows of the program connect to Click alone. These let a container react
+    // to the button as to any control, and the button's tests drive them.
     void OLECompleteDrag(qint32& Effect);
     void OLEDragDrop(QMimeData*& Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y);
     void OLEDragOver(QMimeData*& Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y,
@@ -118,6 +121,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Event surface only: drops raise OLEDragOver and OLEDragDrop for a container that listens.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -144,7 +148,7 @@ private:
     bool handleMouseDown(qint16 button, qint16 shift, float x, float y);
     bool handleMouseUp(qint16 button, qint16 shift, float x, float y);
     bool insideSurface(float x, float y) const;
-    void dragOver(QDropEvent* event, qint16 state);
+    void dragOver(QDropEvent* event, qint16 state); // event surface only
     // Properties.
     void PreparePicture();
     void SyncTabStop();
@@ -182,5 +186,5 @@ private:
     bool m_enterArmed = false; // an Enter press reached the button; its release clicks
     int m_mnemonicId = 0;      // the caption letter's shortcut, 0 when none is held
     QPointer<QTimer> m_hoverTimer;
-    QPointer<QMimeData> m_dragData; // the data of the drag over the button, for its leave
+    QPointer<QMimeData> m_dragData; // event surface only: the data of the drag over the button, for its leave
 };

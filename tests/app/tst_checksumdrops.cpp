@@ -67,6 +67,7 @@ private slots:
     void besideTheFile();
     void digestTypedMeanwhileStays();
     void checkFieldKnowsWhereItsTextCameFrom();
+    void answerDiesWithTheWindow();
     void newFileDropsOldAnswer();
 
     void drops_data();
@@ -254,6 +255,20 @@ void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
 
     QTest::mouseClick(m_form->findChild<QWidget*>(QStringLiteral("cmdClear")), Qt::LeftButton);
     QVERIFY(field->sources().isEmpty());
+}
+
+// A lookup still running when its window goes answers nobody: its watcher went with the window, and the
+// work ends on the window's pool (the sanitizer build sees any touch of the window that is gone).
+void tst_checksumdrops::answerDiesWithTheWindow() {
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    m_form = makeForm(dir.filePath("a.txt"));
+    m_form->Form_Load();
+    QVERIFY(lookup("besideLookup")->isPending());
+    m_form.reset();
+    QVERIFY(m_fx.background.waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 void tst_checksumdrops::newFileDropsOldAnswer() {

@@ -11,6 +11,7 @@
 #include "platform/UrlOpener.h"
 #include "tests/support/FixedSystemInfo.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include "controls/vistabutton/VistaButton.h"
@@ -105,6 +106,7 @@ private:
     QtClipboardReader m_clipboard;
     RecordingOpener m_opener;
     NoFileDialog m_dialog;
+    QThreadPool m_background;
     std::unique_ptr<ProductsInstance> m_products;
 };
 
@@ -114,6 +116,7 @@ Services tst_frmproducts::services() {
                     .fileDialog = m_dialog,
                     .system = m_system,
                     .clipboard = m_clipboard,
+                    .background = m_background,
                     .yield = noWork,
                     .yieldNow = noWork};
 }

@@ -60,6 +60,7 @@ std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
                             .fileDialog = dialog,
                             .system = system,
                             .clipboard = clipboard,
+                            .background = background,
                             .yield = counted,
                             .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
     return std::make_unique<frmMain>(

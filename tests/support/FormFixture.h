@@ -12,6 +12,7 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -70,6 +71,7 @@ public:
     ScriptedFileDialog dialog;
     RecordingErrorReporter errors;
     OpenSslHashService hash;
+    QThreadPool background;
     int yields = 0;
     std::function<void(int)> onYield;
     // What the window's yield-now does; empty: the same counted yield as during a digest.
