@@ -2,12 +2,14 @@
 
 #include "app/rules/Messages.h"
 #include "app/widgets/TextBox.h"
+#include "checksum/CheckText.h"
 #include "checksum/DigestText.h"
 #include "platform/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +19,13 @@ CheckField::Source given(CheckField::Source::Kind kind, const QString& text) {
     source.text = text;
     return source;
 }
+
+QString nameOf(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// More lists than this that name only other files are summed up in one line.
+constexpr int kListedWithoutLine = 3;
 
 } // namespace
 
@@ -45,22 +54,45 @@ bool CheckField::holdsDigest() const {
     return algorithm && DigestText::isHexDigest(text, std::size_t(Algorithms::hexLength(*algorithm)));
 }
 
+QString CheckField::firstName() const {
+    return QFile::decodeName(m_firstFile.mid(m_firstFile.lastIndexOf('/') + 1));
+}
+
+bool CheckField::holdsFound() const {
+    return !m_sources.isEmpty() && m_sources.first().kind == Source::Kind::ChecksumFile;
+}
+
+bool CheckField::holdsUsersText() const {
+    if (m_sources.isEmpty() || holdsFound())
+        return false;
+    const CheckText::Reading reading =
+        CheckText::read(m_field->text().toStdString(), firstName().toStdString(), Messages::sameFileName);
+    return reading.kind == CheckText::Reading::Kind::Digest || reading.kind == CheckText::Reading::Kind::OtherFile;
+}
+
 // The one listener on the field's text.
 void CheckField::onTextChanged(const QString& text) {
-    if (!m_field->toolTip().isEmpty() && text.toUpper() != m_toolTipFor)
-        m_field->setToolTip(QString());
     // A change the program did not make is the user's.
-    if (!m_putting)
+    if (!m_putting) {
+        m_counts = true;
+        // What a dropped list or a drop without a first file said was about that drop.
+        m_note.clear();
+        if (m_listsDropped)
+            m_haveLists = false;
         setSources(text.isEmpty() ? QList<Source>{} : QList<Source>{given(Source::Kind::Typed, text)});
+    }
+    updateToolTip();
     emit textChanged(text);
 }
 
 void CheckField::put(const QString& text, const QList<Source>& sources) {
     {
         const QScopedValueRollback putting(m_putting, true);
+        m_sources = sources;
         m_field->setText(text);
     }
     setSources(sources);
+    updateToolTip();
 }
 
 void CheckField::setSources(const QList<Source>& sources) {
@@ -69,10 +101,12 @@ void CheckField::setSources(const QList<Source>& sources) {
 }
 
 void CheckField::paste(const QString& text) {
+    m_counts = true;
     put(text, text.isEmpty() ? QList<Source>{} : QList<Source>{given(Source::Kind::Pasted, text)});
 }
 
 void CheckField::clear() {
+    m_counts = false;
     put(QString(), {});
 }
 
@@ -88,11 +122,32 @@ void CheckField::setUpperCase(bool upper) {
 }
 
 void CheckField::setFirstFile(const QByteArray& path) {
+    if (path == m_firstFile)
+        return;
     m_firstFile = path;
+    m_firstDigests.clear();
+    m_haveLists = false;
+    m_lists = {};
+    m_checked.clear();
+    m_choice = {};
+    m_note.clear();
+    cancelLookups();
+    // A digest found for the file before is no digest of this one: the field empties, neutral.
+    if (holdsFound())
+        clear();
+    else
+        updateToolTip();
+}
+
+void CheckField::setFirstDigest(Algorithm algorithm, const QString& digest) {
+    m_firstDigests.insert(algorithm, digest.toLower());
+    // Which of disagreeing entries fills the field depends on the digest.
+    if (m_haveLists && holdsFound())
+        fillFromLists(m_listsDropped);
 }
 
 void CheckField::lookBesideFirstFile() {
-    if (!m_firstFile.isEmpty() && !holdsDigest())
+    if (!m_firstFile.isEmpty())
         m_beside->findBeside(m_firstFile);
 }
 
@@ -100,7 +155,8 @@ void CheckField::lookUpChecksumFile(const QString& checksumFile) {
     const std::optional<QByteArray> fileBytes = FileNames::bytesOf(checksumFile);
     if (m_firstFile.isEmpty() || !fileBytes) {
         m_dropped->cancel();
-        explain(Messages::noFirstFile(QFileInfo(checksumFile).fileName()));
+        m_note = Messages::noFirstFile(QFileInfo(checksumFile).fileName());
+        updateToolTip();
         return;
     }
     m_dropped->lookUp(*fileBytes, m_firstFile);
@@ -116,38 +172,136 @@ void CheckField::close() {
     cancelLookups();
 }
 
-void CheckField::explain(const QString& why) {
-    m_toolTipFor = m_field->text().toUpper();
-    m_field->setToolTip(why);
+void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) {
+    // An answer for a file that is no longer the first is no answer.
+    if (m_closed || result.target != m_firstFile)
+        return;
+    m_note.clear();
+    m_haveLists = true;
+    m_listsDropped = dropped;
+    m_lists = result.lists;
+    fillFromLists(dropped);
 }
 
-void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) {
-    using Status = ChecksumLookup::Result::Status;
-    if (m_closed)
-        return;
-    const QString name = QFileInfo(QFile::decodeName(result.checksumFile)).fileName();
-    if (result.status != Status::Found) {
-        // Nothing beside the file is no news; a dropped file without an entry says why.
-        if (!dropped)
-            return;
-        if (result.status == Status::NoEntry)
-            explain(Messages::noEntry(name, QFileInfo(QFile::decodeName(result.target)).fileName()));
-        else if (result.status == Status::TooLarge)
-            explain(Messages::checksumFileTooLarge(name));
-        else
-            explain(Messages::checksumFileUnreadable(name));
+void CheckField::fillFromLists(bool dropped) {
+    m_checked = m_lists.sources;
+    m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) -> std::optional<std::string> {
+        const auto found = m_firstDigests.constFind(algorithm);
+        if (found == m_firstDigests.constEnd())
+            return std::nullopt;
+        return found->toStdString();
+    });
+    // The user's text stays, unless a list was dropped on the field to replace it.
+    if (!dropped && holdsUsersText()) {
+        updateToolTip();
         return;
     }
-    // A digest that reached the field meanwhile stays in charge of a search beside the file.
-    if (!dropped && holdsDigest())
+    if (!m_choice.chosen) {
+        if (holdsFound())
+            clear();
+        else
+            updateToolTip();
         return;
-    const QString digest = shownCase(result.digest);
-    m_toolTipFor = digest.toUpper();
-    Source source = given(Source::Kind::ChecksumFile, result.digest);
-    source.checksumFile = result.checksumFile;
-    source.line = result.line;
-    source.algorithm = Algorithm::Md5;
-    source.forFile = result.target;
-    put(digest, {source});
-    m_field->setToolTip(Messages::digestFrom(source.algorithm, name, result.line));
+    }
+    // The chosen entry first, then the others of its algorithm that give the same digest.
+    const ListSearch::Source& chosen = m_checked[*m_choice.chosen];
+    const QByteArray folder = QByteArray::fromStdString(m_lists.folder.string());
+    QList<Source> sources;
+    auto add = [&](const ListSearch::Source& from) {
+        Source source = given(Source::Kind::ChecksumFile, QString::fromStdString(from.entry.digest));
+        source.checksumFile = folder + '/' + QByteArray::fromStdString(from.list);
+        source.line = from.entry.line;
+        source.algorithm = from.entry.algorithm;
+        source.forFile = m_firstFile;
+        sources << source;
+    };
+    add(chosen);
+    for (std::size_t i = 0; i < m_checked.size(); ++i)
+        if (i != *m_choice.chosen && m_checked[i].entry.algorithm == chosen.entry.algorithm &&
+            m_checked[i].entry.digest == chosen.entry.digest)
+            add(m_checked[i]);
+    m_counts = true;
+    put(shownCase(QString::fromStdString(chosen.entry.digest)), sources);
+}
+
+void CheckField::updateToolTip() {
+    QStringList lines;
+    if (!m_note.isEmpty())
+        lines << m_note;
+    const QString target = firstName();
+    if (holdsFound()) {
+        // Where the digest came from, the same digest elsewhere, and the entries that disagree with it.
+        const Source& first = m_sources.first();
+        const auto listName = [](const QByteArray& path) {
+            return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+        };
+        lines << Messages::digestFrom(first.algorithm, listName(first.checksumFile), first.line);
+        for (qsizetype i = 1; i < m_sources.size(); ++i)
+            lines << Messages::sameDigestIn(listName(m_sources.at(i).checksumFile), m_sources.at(i).line);
+        if (!m_choice.disagreeing.empty() && m_choice.chosen) {
+            // The chosen entry and those that differ from it, in the order the entries are ranked.
+            std::vector<std::size_t> named = m_choice.disagreeing;
+            named.push_back(*m_choice.chosen);
+            std::sort(named.begin(), named.end());
+            QList<QPair<QString, int>> entries;
+            for (std::size_t i : named)
+                entries << qMakePair(nameOf(m_checked[i].list), m_checked[i].entry.line);
+            lines << Messages::entriesDisagree(entries);
+        }
+    } else if (!m_sources.isEmpty()) {
+        const CheckText::Reading reading =
+            CheckText::read(m_field->text().toStdString(), target.toStdString(), Messages::sameFileName);
+        if (reading.kind == CheckText::Reading::Kind::OtherFile) {
+            lines << Messages::lineForOtherFile(nameOf(reading.otherName), target);
+        } else if (reading.kind == CheckText::Reading::Kind::Digest && m_haveLists && reading.algorithm) {
+            // The user's digest sets the colour; an entry beside the file that differs from it is named.
+            for (std::size_t i : ListSearch::disagreeingWith(m_lists.sources, reading.digest, *reading.algorithm))
+                lines << Messages::disagreesWithField(nameOf(m_lists.sources[i].list), m_lists.sources[i].entry.line);
+        }
+    }
+    if (m_haveLists) {
+        // Entries of another algorithm than the one checked.
+        if (holdsFound())
+            for (const ListSearch::Source& source : m_lists.sources)
+                if (source.entry.algorithm != m_sources.first().algorithm)
+                    lines << Messages::notChecked(source.entry.algorithm, nameOf(source.list), source.entry.line);
+        // Lists that gave nothing, and why.
+        int withoutLine = 0;
+        for (const ListSearch::ListOutcome& list : m_lists.lists)
+            withoutLine += list.kind == ListSearch::ListOutcome::Kind::NoLine;
+        for (const ListSearch::ListOutcome& list : m_lists.lists) {
+            const QString name = nameOf(list.list);
+            using Kind = ListSearch::ListOutcome::Kind;
+            switch (list.kind) {
+            case Kind::Entries:
+            case Kind::Stopped:
+                break;
+            case Kind::NoLine:
+                if (withoutLine <= kListedWithoutLine)
+                    lines << Messages::noLine(name, target);
+                break;
+            case Kind::NoEntries:
+                lines << Messages::noEntries(name);
+                break;
+            case Kind::Unreadable:
+                lines << Messages::listUnreadable(name, QString::fromStdString(list.reason));
+                break;
+            case Kind::NotAFile:
+                lines << Messages::listNotAFile(name);
+                break;
+            case Kind::NameDisagrees:
+                lines << Messages::listNameDisagrees(name, list.named.value_or(Algorithm::Md5), list.found);
+                break;
+            }
+            if (list.longLines > 0)
+                lines << Messages::longLinesSkipped(name, list.longLines);
+        }
+        if (withoutLine > kListedWithoutLine)
+            lines << Messages::otherListsNameOtherFiles(withoutLine);
+        if (m_lists.stopped)
+            lines << Messages::searchStopped();
+    }
+    const QString tip = lines.join(QLatin1Char('\n'));
+    if (m_field->toolTip() != tip)
+        m_field->setToolTip(tip);
 }

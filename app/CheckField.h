@@ -2,9 +2,11 @@
 
 #include "app/ChecksumLookup.h"
 #include "checksum/Algorithm.h"
+#include "checksum/ListSearch.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -12,9 +14,11 @@ class QThreadPool;
 class TextBox;
 
 // The check field (the window's txtClipboard): the text the first digest is checked against, where that
-// text came from, and the checksum files read for it. The window puts text into the field through this
-// object and hears of every change by its signals. The field's tool tip says where a digest came from, or
-// why a dropped checksum file gave none; another text in the field takes the tip away.
+// text came from, and the checksum lists read for it. The window puts text into the field through this
+// object and hears of every change by its signals. A digest found in a list belongs to its first file:
+// when another file becomes the first, it goes. The user's own text stays. The tool tip always describes
+// what the field holds now: where a found digest came from, lists that disagree, and why lists beside the
+// file gave nothing.
 class CheckField : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +30,7 @@ public:
             ChecksumFile, // an entry of a checksum file, beside the first file or dropped on the field
         };
         Kind kind = Kind::Typed;
-        QString text; // what it said, as it was given
+        QString text; // what it said: as it was given; a found digest's hex in small letters
         // An entry of a checksum file: the file (the file system's bytes), its 1-based line, the entry's
         // algorithm, and the first file it was looked up for.
         QByteArray checksumFile;
@@ -39,11 +43,16 @@ public:
     CheckField(TextBox* field, QThreadPool& background, QObject* parent);
 
     QString text() const;
-    // Where the text came from; empty when the field is empty. One source today; the list has room for
-    // several that give the same digest, or disagree.
+    // Where the text came from; empty when the field is empty. A digest found in lists has one source per
+    // entry that gives it, the one that fills the field first.
     const QList<Source>& sources() const { return m_sources; }
     // Whether the field holds a digest: the hex digits of one of the algorithms once blanks are trimmed.
     bool holdsDigest() const;
+    // Whether the field's text is the user's: typed or pasted, reading as a digest or a checksum line.
+    bool holdsUsersText() const;
+    // Whether the field's text counts for its colour. Not when the program emptied it (a found digest
+    // whose file went): an emptied field is neutral, not "different".
+    bool counts() const { return m_counts; }
 
     // Text from the clipboard, or dropped on the field.
     void paste(const QString& text);
@@ -53,14 +62,19 @@ public:
     void setUpperCase(bool upper);
 
     // The first file, whose digest the field is checked against: the file system's bytes; empty: none.
+    // Another first file takes away a digest found for the one before.
     void setFirstFile(const QByteArray& path);
     const QByteArray& firstFile() const { return m_firstFile; }
     // Whether the lists beside the first file are still being read.
     bool isLookingBeside() const { return m_beside->isPending(); }
     // Looks for the first file's entry in the checksum files beside it, unless the field holds a digest
     // already: one the user put there stays in charge.
+    // The first file's digest in algorithm, once computed: found entries are checked against it.
+    void setFirstDigest(Algorithm algorithm, const QString& digest);
+    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text;
+    // a list that disagrees with the user's digest is named in the tool tip.
     void lookBesideFirstFile();
-    // Looks for the first file's entry in a checksum file dropped on the field.
+    // Looks for the first file's entries in a checksum file dropped on the field.
     void lookUpChecksumFile(const QString& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
@@ -79,19 +93,29 @@ private:
     void put(const QString& text, const QList<Source>& sources);
     void setSources(const QList<Source>& sources);
     void takeAnswer(const ChecksumLookup::Result& result, bool dropped);
-    // Explains in the tool tip why the field's text stays as it is.
-    void explain(const QString& why);
+    // Fills the field from the lists read, unless it holds the user's text.
+    void fillFromLists(bool dropped);
+    bool holdsFound() const;
+    void updateToolTip();
     QString shownCase(const QString& digest) const;
+    QString firstName() const;
 
     TextBox* m_field;
     ChecksumLookup* m_beside;
     ChecksumLookup* m_dropped;
     QByteArray m_firstFile;
+    QMap<Algorithm, QString> m_firstDigests; // lower case
     QList<Source> m_sources;
-    // The text (in capitals) the tool tip speaks of: the digest taken from a checksum file, or the text
-    // kept when a dropped one had none.
-    QString m_toolTipFor;
+    // What the lists read for the first file said (beside it, or the one dropped), and which of their
+    // entries fills the field.
+    bool m_haveLists = false;
+    bool m_listsDropped = false; // the lists read are the one dropped on the field
+    ListSearch::Result m_lists;
+    std::vector<ListSearch::Source> m_checked; // the entries of algorithms whose digest is known, in order
+    ListSearch::Choice m_choice;
+    QString m_note; // a reason of its own for the tool tip (a list dropped while no first file is shown)
     bool m_upperCase = false;
     bool m_putting = false; // the program is putting text into the field
+    bool m_counts = true;
     bool m_closed = false;
 };

@@ -1,6 +1,6 @@
 #include "app/ChecksumLookup.h"
 
-#include "checksum/ChecksumDiscovery.h"
+#include "checksum/ListSearch.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -53,21 +53,25 @@ template <typename Work> void ChecksumLookup::start(Work work, const Result& fai
 void ChecksumLookup::findBeside(const QByteArray& target) {
     start(
         [target, path = localPath(target)](std::stop_token stop) {
-            const auto found = ChecksumDiscovery::findBeside(path, stop);
-            if (!found)
-                return Result{Result::Status::NoEntry, target, {}, {}, 0};
-            return Result{Result::Status::Found, target, QByteArray::fromStdString(found->checksumFile.string()),
-                          QString::fromStdString(found->entry.digest), found->entry.line};
+            ListSearch::Options options;
+            options.stop = stop;
+            return Result{target, {}, ListSearch::search(path, options)};
         },
-        Result{Result::Status::NoEntry, target, {}, {}, 0});
+        Result{target, {}, {}});
 }
 
 void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& target) {
+    ListSearch::ListOutcome outcome;
+    outcome.list = localPath(checksumFile).filename().string();
+    outcome.kind = ListSearch::ListOutcome::Kind::Unreadable;
+    outcome.reason = "it could not be read";
+    ListSearch::Result unreadable;
+    unreadable.lists.push_back(outcome);
     start(
-        [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token) {
-            const ChecksumDiscovery::Lookup lookup = ChecksumDiscovery::lookUp(file, path);
-            return Result{lookup.status, target, checksumFile, QString::fromStdString(lookup.entry.digest),
-                          lookup.entry.line};
+        [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token stop) {
+            ListSearch::Options options;
+            options.stop = stop;
+            return Result{target, checksumFile, ListSearch::searchList(file, path, options)};
         },
-        Result{Result::Status::Unreadable, target, checksumFile, {}, 0});
+        Result{target, checksumFile, unreadable});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checksum/ChecksumDiscovery.h"
+#include "checksum/ListSearch.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,20 +21,17 @@ class ChecksumLookup : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        using Status = ChecksumDiscovery::Lookup::Status;
-        Status status = Status::NoEntry;
-        QByteArray target;       // the file whose digest was looked for
-        QByteArray checksumFile; // the checksum file that was read (Found: the one holding the entry)
-        QString digest;          // Found: 32 hex digits as written in the checksum file
-        int line = 0;            // Found: 1-based line of the entry
+        QByteArray target;        // the file whose entries were looked for
+        QByteArray checksumFile;  // lookUp: the list that was read
+        ListSearch::Result lists; // every entry for target, and what each list read gave
     };
 
     ChecksumLookup(QThreadPool& pool, QObject* parent = nullptr);
     ~ChecksumLookup() override;
 
-    // Looks for target's entry in the checksum files beside it; answers NoEntry when none holds one.
+    // Reads every checksum list beside target for its entries.
     void findBeside(const QByteArray& target);
-    // Looks for target's entry in the checksum file at checksumFile.
+    // Reads the checksum list at checksumFile for target's entries.
     void lookUp(const QByteArray& checksumFile, const QByteArray& target);
     // Drops the answer of the running request, if any.
     void cancel();

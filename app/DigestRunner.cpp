@@ -169,6 +169,8 @@ void DigestRunner::run(const Job& job) {
             } catch (const DigestCancelled&) {
                 throw;
             } catch (const Md5Error& error) {
+                if (job.startUp && job.startUpFailed && isCurrent(ticket))
+                    step(guard, [&] { job.startUpFailed(error); });
                 if (!job.startUp) {
                     busy.end();
                     if (isCurrent(ticket)) {

@@ -99,6 +99,8 @@ public:
         std::function<bool()> readyToRead;
         std::int64_t readyWaitMs = 0;
         std::function<void(const Md5Error&)> reportError; // the commands only
+        // Start-up: a failing digest, which is not reported (may be empty).
+        std::function<void(const Md5Error&)> startUpFailed;
         // The digest's outcome is shown (Holds, or Failed at start-up).
         std::function<void(DigestColours::State)> settled;
     };

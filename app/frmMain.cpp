@@ -496,6 +496,7 @@ void frmMain::readOtherAlgorithm() {
         busy.end();
         m_otherReading.reset();
         m_firstDigests[algorithm] = digests.at(algorithm);
+        m_check->setFirstDigest(algorithm, digests.at(algorithm));
     } catch (const DigestCancelled&) {
         // Superseded, cleared or closed; a read started since is another's.
         if (self && m_otherTicket == ticket.id)
@@ -570,6 +571,12 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
             m_check->cancelLookups();
             txtVerify->clear();
             forgetFirstDigests();
+            txtVerify->setPlaceholderText(QString());
+        };
+        // A start-up path that cannot be read says why in the first digest's field, so a red check field
+        // has a visible reason; no message box.
+        job.startUpFailed = [this](const Md5Error& error) {
+            txtVerify->setPlaceholderText(Messages::cannotRead(QString::fromStdString(error.description())));
         };
         job.setState = [this](State state) { setFirstState(state); };
         job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
@@ -588,11 +595,14 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         };
         job.showDigest = [this](const QString& digest) {
             m_firstDigests[Algorithm::Md5] = digest;
+            m_check->setFirstDigest(Algorithm::Md5, digest);
             txtVerify->setText(digest);
         };
         job.showOthers = [this](const std::map<Algorithm, QString>& digests) {
             for (const auto& [algorithm, digest] : digests)
                 m_firstDigests[algorithm] = digest;
+            for (const auto& [algorithm, digest] : digests)
+                m_check->setFirstDigest(algorithm, digest);
         };
         job.settled = [this](State) {
             cmdCompare->setEnabled(true);
@@ -645,6 +655,7 @@ void frmMain::cmdClear_Click() {
     m_firstState = m_secondState = State::Empty;
     txtMD5File->clear();
     txtVerify->clear();
+    txtVerify->setPlaceholderText(QString());
     m_check->clear();
     m_checkState = State::Empty;
     cmdCompare->setEnabled(false);
@@ -688,7 +699,8 @@ void frmMain::chkUppercase_Click() {
 
 void frmMain::txtClipboard_Change() {
     // Every change, by the user or by the program, is the check side's text now.
-    m_checkState = State::Holds;
+    // The program's emptying of the field (a found digest whose file went) leaves it neutral.
+    m_checkState = m_check->counts() ? State::Holds : State::Empty;
     updateColours();
     const QList<CheckField::Source>& sources = m_check->sources();
     scheduleOtherRead(sources.isEmpty() || sources.front().kind == CheckField::Source::Kind::Typed);

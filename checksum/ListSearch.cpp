@@ -22,6 +22,57 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+// Reads one list into result: its entries for the file at wanted and what it gave.
+void readInto(Result& result, const std::filesystem::path& folder, const Candidate& candidate,
+              const std::filesystem::path& wanted, std::stop_token stop, std::function<bool()> expired) {
+    // A bare digest in the file's own sidecar names the file, whatever the case of the sidecar's name.
+    const std::optional<std::string> sidecarOf =
+        candidate.ownSidecar ? ChecksumList::sidecarTarget(candidate.name) : std::nullopt;
+    ChecksumList::ReadOptions read;
+    read.stop = stop;
+    read.expired = std::move(expired);
+    read.keep = [&](const ListEntry& entry) {
+        return (sidecarOf && entry.name == *sidecarOf) || (folder / entry.name).lexically_normal() == wanted;
+    };
+    ChecksumList::ReadResult list = ChecksumList::readList(folder / candidate.name, read);
+
+    ListOutcome outcome;
+    outcome.list = candidate.name;
+    outcome.ownSidecar = candidate.ownSidecar;
+    outcome.named = list.named;
+    outcome.longLines = list.longLines;
+    outcome.clearSigned = list.clearSigned;
+    using Status = ChecksumList::ReadResult::Status;
+    switch (list.status) {
+    case Status::Unreadable:
+        outcome.kind = ListOutcome::Kind::Unreadable;
+        outcome.reason = list.reason;
+        break;
+    case Status::NotAFile:
+        outcome.kind = ListOutcome::Kind::NotAFile;
+        break;
+    case Status::NameDisagrees:
+        outcome.kind = ListOutcome::Kind::NameDisagrees;
+        outcome.found = list.differs ? std::optional(list.differs->algorithm) : std::nullopt;
+        break;
+    case Status::Stopped:
+        outcome.kind = ListOutcome::Kind::Stopped;
+        result.stopped = true;
+        break;
+    case Status::Read:
+        outcome.kind = !list.entries.empty() ? ListOutcome::Kind::Entries
+                       : list.entryCount > 0 ? ListOutcome::Kind::NoLine
+                                             : ListOutcome::Kind::NoEntries;
+        break;
+    }
+    if (list.status == Status::Read || list.status == Status::Stopped) {
+        outcome.entries = static_cast<int>(list.entries.size());
+        for (ListEntry& entry : list.entries)
+            result.sources.push_back({candidate.name, candidate.ownSidecar, std::move(entry)});
+    }
+    result.lists.push_back(std::move(outcome));
+}
+
 } // namespace
 
 std::vector<Candidate> candidates(const std::vector<std::string>& names, std::string_view fileName) {
@@ -66,6 +117,7 @@ Result search(const std::filesystem::path& target, const Options& options) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
+    result.folder = folder;
     const std::string fileName = target.filename().string();
     const std::filesystem::path wanted = target.lexically_normal();
 
@@ -86,55 +138,24 @@ Result search(const std::filesystem::path& target, const Options& options) {
             result.stopped = true;
             break;
         }
-        // A bare digest in the file's own sidecar names the file, whatever the case of the sidecar's name.
-        const std::optional<std::string> sidecarOf =
-            candidate.ownSidecar ? ChecksumList::sidecarTarget(candidate.name) : std::nullopt;
-        ChecksumList::ReadOptions read;
-        read.stop = options.stop;
-        read.expired = [&] { return now() >= deadline; };
-        read.keep = [&](const ListEntry& entry) {
-            return (sidecarOf && entry.name == *sidecarOf) || (folder / entry.name).lexically_normal() == wanted;
-        };
-        ChecksumList::ReadResult list = ChecksumList::readList(folder / candidate.name, read);
-
-        ListOutcome outcome;
-        outcome.list = candidate.name;
-        outcome.ownSidecar = candidate.ownSidecar;
-        outcome.named = list.named;
-        outcome.longLines = list.longLines;
-        outcome.clearSigned = list.clearSigned;
-        using Status = ChecksumList::ReadResult::Status;
-        switch (list.status) {
-        case Status::Unreadable:
-            outcome.kind = ListOutcome::Kind::Unreadable;
-            outcome.reason = list.reason;
-            break;
-        case Status::NotAFile:
-            outcome.kind = ListOutcome::Kind::NotAFile;
-            break;
-        case Status::NameDisagrees:
-            outcome.kind = ListOutcome::Kind::NameDisagrees;
-            outcome.found = list.differs ? std::optional(list.differs->algorithm) : std::nullopt;
-            break;
-        case Status::Stopped:
-            outcome.kind = ListOutcome::Kind::Stopped;
-            result.stopped = true;
-            break;
-        case Status::Read:
-            outcome.kind = !list.entries.empty() ? ListOutcome::Kind::Entries
-                           : list.entryCount > 0 ? ListOutcome::Kind::NoLine
-                                                 : ListOutcome::Kind::NoEntries;
-            break;
-        }
-        if (list.status == Status::Read || list.status == Status::Stopped) {
-            outcome.entries = static_cast<int>(list.entries.size());
-            for (ListEntry& entry : list.entries)
-                result.sources.push_back({candidate.name, candidate.ownSidecar, std::move(entry)});
-        }
-        result.lists.push_back(std::move(outcome));
+        readInto(result, folder, candidate, wanted, options.stop, [&] { return now() >= deadline; });
         if (result.stopped)
             break;
     }
+    std::stable_sort(result.sources.begin(), result.sources.end(), comesBefore);
+    return result;
+}
+
+Result searchList(const std::filesystem::path& list, const std::filesystem::path& target, const Options& options) {
+    Result result;
+    const auto now = options.now ? options.now : [] { return Clock::now(); };
+    const Clock::time_point deadline = now() + options.budget;
+    result.folder = list.parent_path().empty() ? std::filesystem::path(".") : list.parent_path();
+    const std::string name = list.filename().string();
+    const std::optional<std::string> sidecarOf = ChecksumList::sidecarTarget(name);
+    const Candidate candidate{name, sidecarOf && *sidecarOf == target.filename().string()};
+    readInto(result, result.folder, candidate, target.lexically_normal(), options.stop,
+             [&] { return now() >= deadline; });
     std::stable_sort(result.sources.begin(), result.sources.end(), comesBefore);
     return result;
 }

@@ -63,6 +63,7 @@ struct ListOutcome {
 };
 
 struct Result {
+    std::filesystem::path folder;   // where the lists lie
     std::vector<Source> sources;    // every entry for the file, in comesBefore order
     std::vector<ListOutcome> lists; // every list read, in name order
     bool stopped = false;           // the time ran out or stop was requested: lists may be missing
@@ -78,6 +79,9 @@ struct Options {
 
 // Reads every list beside target, whole, within the time budget.
 Result search(const std::filesystem::path& target, const Options& options = {});
+// Reads one list, wherever it lies (dropped on the window), for target's entries, as search reads those
+// beside the file.
+Result searchList(const std::filesystem::path& list, const std::filesystem::path& target, const Options& options = {});
 
 // Which entry fills the field, of sources in comesBefore order. The first entry's algorithm is the one
 // checked. When that algorithm's entries disagree, the chosen one is the first that differs from the

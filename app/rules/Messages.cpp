@@ -1,5 +1,6 @@
 #include "app/rules/Messages.h"
 
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
@@ -57,16 +58,89 @@ QString digestFrom(Algorithm algorithm, const QString& checksumFile, int line) {
         .arg(QLatin1String(name.data(), qsizetype(name.size())), checksumFile, QString::number(line));
 }
 
-QString noEntry(const QString& checksumFile, const QString& target) {
-    return QStringLiteral("%1 has no MD5 entry for %2.").arg(checksumFile, target);
+namespace {
+
+QString displayName(Algorithm algorithm) {
+    const std::string_view name = Algorithms::displayName(algorithm);
+    return QLatin1String(name.data(), qsizetype(name.size()));
 }
 
-QString checksumFileTooLarge(const QString& checksumFile) {
-    return QStringLiteral("%1 was not read: it is larger than 1 MiB.").arg(checksumFile);
+} // namespace
+
+QString sameDigestIn(const QString& checksumFile, int line) {
+    return QStringLiteral("Also in %1, line %2.").arg(checksumFile, QString::number(line));
 }
 
-QString checksumFileUnreadable(const QString& checksumFile) {
-    return QStringLiteral("%1 could not be read.").arg(checksumFile);
+QString entriesDisagree(const QList<QPair<QString, int>>& entries) {
+    QStringList named;
+    QString previous;
+    for (const auto& [file, line] : entries) {
+        // "MD5SUMS line 1 and line 2": a list's name once for its lines in a row.
+        named << (file == previous ? QStringLiteral("line %1").arg(line)
+                                   : QStringLiteral("%1 line %2").arg(file).arg(line));
+        previous = file;
+    }
+    const QString last = named.takeLast();
+    return QStringLiteral("%1 and %2 disagree.").arg(named.join(QStringLiteral(", ")), last);
+}
+
+QString disagreesWithField(const QString& checksumFile, int line) {
+    return QStringLiteral("%1 line %2 disagrees with this digest.").arg(checksumFile).arg(line);
+}
+
+QString notChecked(Algorithm algorithm, const QString& checksumFile, int line) {
+    return QStringLiteral("%1 in %2, line %3, is not checked.").arg(displayName(algorithm), checksumFile).arg(line);
+}
+
+QString lineForOtherFile(const QString& named, const QString& target) {
+    if (target.isEmpty())
+        return QStringLiteral("This line is for %1.").arg(named);
+    return QStringLiteral("This line is for %1, not for %2.").arg(named, target);
+}
+
+QString noLine(const QString& checksumFile, const QString& target) {
+    return QStringLiteral("%1 has no line for %2.").arg(checksumFile, target);
+}
+
+QString noEntries(const QString& checksumFile) {
+    return QStringLiteral("%1 holds no checksum lines.").arg(checksumFile);
+}
+
+QString listUnreadable(const QString& checksumFile, const QString& reason) {
+    return QStringLiteral("%1 could not be read: %2.").arg(checksumFile, reason);
+}
+
+QString listNotAFile(const QString& checksumFile) {
+    return QStringLiteral("%1 is not a file.").arg(checksumFile);
+}
+
+QString listNameDisagrees(const QString& checksumFile, Algorithm named, std::optional<Algorithm> found) {
+    if (!found)
+        return QStringLiteral("%1 was not used: its digests are not %2.").arg(checksumFile, displayName(named));
+    return QStringLiteral("%1 was not used: its name says %2, its digests are %3.")
+        .arg(checksumFile, displayName(named), displayName(*found));
+}
+
+QString otherListsNameOtherFiles(int count) {
+    return QStringLiteral("%1 other lists name other files.").arg(count);
+}
+
+QString longLinesSkipped(const QString& checksumFile, int count) {
+    return count == 1 ? QStringLiteral("%1: a line over 64 KiB was skipped.").arg(checksumFile)
+                      : QStringLiteral("%1: %2 lines over 64 KiB were skipped.").arg(checksumFile).arg(count);
+}
+
+QString searchStopped() {
+    return QStringLiteral("The search for checksum files stopped after 5 s; lists not read by then are not used.");
+}
+
+bool sameFileName(std::string_view a, std::string_view b) {
+    return QString::fromUtf8(a.data(), qsizetype(a.size()))
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+QString cannotRead(const QString& reason) {
+    return QStringLiteral("Cannot read: %1").arg(reason);
 }
 
 QString noFirstFile(const QString& checksumFile) {

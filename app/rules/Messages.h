@@ -2,7 +2,11 @@
 
 #include "checksum/Algorithm.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <optional>
+#include <string_view>
 
 // The texts the main window shows about its fields: the controls' tool tips, the check field's tool tip
 // (where its digest came from, or why a checksum file gave none), the drop hint's name and the reasons a
@@ -29,12 +33,36 @@ inline constexpr const char* checkListHint = "Check every file listed";
 // The check field's tool tip. checksumFile and target are file names without their folders.
 // "MD5 from MD5SUMS, line 2."
 QString digestFrom(Algorithm algorithm, const QString& checksumFile, int line);
-// "MD5SUMS has no MD5 entry for a.txt."
-QString noEntry(const QString& checksumFile, const QString& target);
-// "MD5SUMS was not read: it is larger than 1 MiB."
-QString checksumFileTooLarge(const QString& checksumFile);
-// "MD5SUMS could not be read."
-QString checksumFileUnreadable(const QString& checksumFile);
+// The same digest in another entry: "Also in a.iso.md5, line 1."
+QString sameDigestIn(const QString& checksumFile, int line);
+// Entries of one algorithm for the file that disagree, in list order: "MD5SUMS line 1 and line 2 disagree.",
+// "a.iso.md5 line 1 and MD5SUMS line 3 disagree."
+QString entriesDisagree(const QList<QPair<QString, int>>& entries);
+// An entry beside the file that differs from the user's digest: "MD5SUMS line 2 disagrees with this digest."
+QString disagreesWithField(const QString& checksumFile, int line);
+// An entry in an algorithm the window does not compute: "SHA-256 in SHA256SUMS, line 1, is not checked."
+QString notChecked(Algorithm algorithm, const QString& checksumFile, int line);
+// A checksum line in the field for another file: "This line is for b.iso, not for a.iso."
+QString lineForOtherFile(const QString& named, const QString& target);
+// Lists beside the file that give nothing usable, and why.
+// "MD5SUMS has no line for a.iso."
+QString noLine(const QString& checksumFile, const QString& target);
+// "notes.md5 holds no checksum lines."
+QString noEntries(const QString& checksumFile);
+// "MD5SUMS could not be read: Permission denied."
+QString listUnreadable(const QString& checksumFile, const QString& reason);
+// "MD5SUMS is not a file."
+QString listNotAFile(const QString& checksumFile);
+// "SHA256SUMS was not used: its name says SHA-256, its digests are MD5."
+QString listNameDisagrees(const QString& checksumFile, Algorithm named, std::optional<Algorithm> found);
+// Many lists without a line for the file, summed up: "12 other lists name other files."
+QString otherListsNameOtherFiles(int count);
+// "MD5SUMS: 2 lines over 64 KiB were skipped."
+QString longLinesSkipped(const QString& checksumFile, int count);
+// "The search for checksum files stopped after 5 s; lists not read by then are not used."
+QString searchStopped();
+// Whether two file names (UTF-8) read the same, in any case: how a pasted line names the first file.
+bool sameFileName(std::string_view a, std::string_view b);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
 QString noFirstFile(const QString& checksumFile);
 
@@ -52,6 +80,9 @@ QString verdictOtherFile();
 // The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
 // SHA-256: 9f86d0…"; the verdict alone when no digest was computed.
 QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed);
+// The first digest's placeholder when the path given at start-up cannot be read: "Cannot read: No such
+// file or directory".
+QString cannotRead(const QString& reason);
 
 // Why a path from the dialog or a drop cannot be digested: no file of its folder has the name's own
 // bytes, and several read as it.

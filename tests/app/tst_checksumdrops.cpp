@@ -69,6 +69,7 @@ private slots:
     void checkFieldKnowsWhereItsTextCameFrom();
     void answerDiesWithTheWindow();
     void newFileDropsOldAnswer();
+    void foundDigestBelongsToItsFile();
 
     void drops_data();
     void drops();
@@ -161,9 +162,12 @@ void tst_checksumdrops::besideTheFile_data() {
     const QByteArray wrong = "ffeeddccbbaa99887766554433221100";
     QTest::newRow("listed in MD5SUMS") << Files{{"MD5SUMS", wrong + "  other.txt\n" + right + "  a.txt\n"}} << QString()
                                        << QString(right) << frmMain::matchColor << "MD5 from MD5SUMS, line 2.";
+    // The own checksum file ranks first, but a list beside it disagrees: the entry that differs from the
+    // digest fills the field, and both are named.
     QTest::newRow("own checksum file before MD5SUMS")
         << Files{{"MD5SUMS", wrong + "  a.txt\n"}, {"a.txt.md5", "MD5 (a.txt) = " + right.toUpper() + "\r\n"}}
-        << QString() << QString(right) << frmMain::matchColor << "MD5 from a.txt.md5, line 1.";
+        << QString() << QString(wrong) << frmMain::mismatchColor
+        << "MD5 from MD5SUMS, line 1.\na.txt.md5 line 1 and MD5SUMS line 1 disagree.";
     QTest::newRow("wrong digest listed") << Files{{"md5sum.txt", wrong + " *./a.txt\n"}} << QString() << QString(wrong)
                                          << frmMain::mismatchColor << "MD5 from md5sum.txt, line 1.";
     // A digest on the clipboard, with the line break it was copied with, stays in charge.
@@ -173,7 +177,7 @@ void tst_checksumdrops::besideTheFile_data() {
         << Files{{"MD5SUMS", right + "  a.txt\n"}} << "checksum below" << QString(right) << frmMain::matchColor
         << "MD5 from MD5SUMS, line 1.";
     QTest::newRow("not listed") << Files{{"MD5SUMS", right + "  b.txt\n"}} << QString() << QString()
-                                << frmMain::neutralColor << QString();
+                                << frmMain::neutralColor << "MD5SUMS has no line for a.txt.";
 }
 
 void tst_checksumdrops::besideTheFile() {
@@ -191,8 +195,8 @@ void tst_checksumdrops::besideTheFile() {
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
-    // No search at all while the check field holds a digest.
-    QCOMPARE(lookup("besideLookup")->isPending(), !clipboard.endsWith('\n'));
+    // The lists are read even while the check field holds a digest: an entry that disagrees is named.
+    QVERIFY(lookup("besideLookup")->isPending());
     QVERIFY(settled("besideLookup"));
     QCOMPARE(box("txtClipboard")->text(), check);
     QCOMPARE(box("txtClipboard")->BackColor(), colour);
@@ -210,7 +214,7 @@ void tst_checksumdrops::digestTypedMeanwhileStays() {
     QVERIFY(settled("besideLookup"));
     QCOMPARE(box("txtClipboard")->text(), md5Of(m_dataB));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
-    QCOMPARE(box("txtClipboard")->toolTip(), QString());
+    QCOMPARE(box("txtClipboard")->toolTip(), QStringLiteral("MD5SUMS line 1 disagrees with this digest."));
 }
 
 // The check field records where its text came from: an entry of a checksum file with its file, line,
@@ -230,7 +234,7 @@ void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
     QCOMPARE(field->sources().size(), 1);
     CheckField::Source source = field->sources().front();
     QCOMPARE(source.kind, Kind::ChecksumFile);
-    QCOMPARE(source.text, QString(digest));
+    QCOMPARE(source.text, QString(digest).toLower());
     QCOMPARE(source.checksumFile, QFile::encodeName(dir.filePath("MD5SUMS")));
     QCOMPARE(source.line, 2);
     QCOMPARE(source.algorithm, Algorithm::Md5);
@@ -287,6 +291,63 @@ void tst_checksumdrops::newFileDropsOldAnswer() {
     QVERIFY(lookup("besideLookup")->isPending());
     m_form->cmdClear_Click();
     QVERIFY(!lookup("besideLookup")->isPending());
+}
+
+// Downloads checked one after the other in one window, with an empty clipboard: a digest found beside a
+// file goes with its file. A: its own sidecar holds only the digest; B: its MD5SUMS is right; C: nothing
+// beside it; D: its MD5SUMS is wrong. Then the user's own digest stays whatever lists the next file has.
+void tst_checksumdrops::foundDigestBelongsToItsFile() {
+    QTemporaryDir dir;
+    QHash<QString, QString> file, digest;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        const QByteArray data = QByteArray("contents of ") + name;
+        file[name] = dir.filePath(QStringLiteral("%1/%1.iso").arg(name));
+        digest[name] = md5Of(data);
+        writeFiles(dir.filePath(name), {{QStringLiteral("%1.iso").arg(name), data}});
+    }
+    writeFiles(dir.filePath("A"), {{"A.iso.md5", digest["A"].toUpper().toLatin1() + "\r\n"}});
+    writeFiles(dir.filePath("B"),
+               {{"MD5SUMS", "ffeeddccbbaa99887766554433221100  other.iso\n" + digest["B"].toLatin1() + " *B.iso\n"}});
+    writeFiles(dir.filePath("D"), {{"MD5SUMS", "ffeeddccbbaa99887766554433221100  D.iso\n"}});
+    QGuiApplication::clipboard()->clear();
+
+    m_form = makeForm(file["A"]);
+    m_form->Form_Load();
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), digest["A"]);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QCOMPARE(box("txtClipboard")->toolTip(), QStringLiteral("MD5 from A.iso.md5, line 1."));
+
+    m_form->digestFirstFile(file["B"]);
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), digest["B"]);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QCOMPARE(box("txtClipboard")->toolTip(), QStringLiteral("MD5 from MD5SUMS, line 2."));
+
+    m_form->digestFirstFile(file["C"]);
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), QString());
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor);
+    QCOMPARE(box("txtClipboard")->toolTip(), QString());
+
+    m_form->digestFirstFile(file["D"]);
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), QStringLiteral("ffeeddccbbaa99887766554433221100"));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+
+    // The user's text is the user's: it stays for the next file, which its lists do not change.
+    box("txtClipboard")->clear();
+    QTest::keyClicks(box("txtClipboard"), digest["B"] + " ");
+    m_form->digestFirstFile(file["B"]);
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), digest["B"] + " ");
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    m_form->digestFirstFile(file["D"]);
+    QVERIFY(settled("besideLookup"));
+    QCOMPARE(box("txtClipboard")->text(), digest["B"] + " ");
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+    QCOMPARE(box("txtClipboard")->toolTip(), QStringLiteral("MD5SUMS line 1 disagrees with this digest."));
 }
 
 // ---- drops ----
@@ -396,9 +457,10 @@ void tst_checksumdrops::checksumFileOnCheckField_data() {
     QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_dataB).toLatin1() + "\nMD5 (a.txt) = " + right
                            << QString(right) << "MD5 from sums.md5, line 2.";
     QTest::newRow("no entry") << true << "MD5 (b.bin) = " + right << "typed"
-                              << "sums.md5 has no MD5 entry for a.txt.";
-    QTest::newRow("too large") << true << right + "  a.txt\n" + QByteArray(1 << 20, '\n') << "typed"
-                               << "sums.md5 was not read: it is larger than 1 MiB.";
+                              << "sums.md5 has no line for a.txt.";
+    // A list is read whole however long.
+    QTest::newRow("over 1 MiB") << true << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
+                                << QString(right) << "MD5 from sums.md5, line 1048577.";
     QTest::newRow("no first file") << false << right + "  a.txt\n"
                                    << "typed"
                                    << "No first file to look up in sums.md5.";

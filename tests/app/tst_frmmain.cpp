@@ -1,3 +1,4 @@
+#include "app/CheckField.h"
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/LastFolder.h"
@@ -853,8 +854,15 @@ void tst_frmmain::midDigest() {
     bool innerEndedBusy = false;
     QString progressWhile;
     OleColor compareWhile = 0, checkWhile = 0;
+    // Yields while the lists beside the file are still being read come before the digest's read: they
+    // do not count towards the chosen one. The lists' answer comes at a yield, as in the program.
+    m_fx.answersAtYields = true;
+    const auto lookingBeside = [&] {
+        const auto* field = m_form->findChild<CheckField*>(QStringLiteral("checkField"));
+        return field && field->isLookingBeside();
+    };
     m_fx.onYield = [&](int n) {
-        if (!armed || m_form->busyCount() == 0 || ++busyYields != triggerAt)
+        if (!armed || m_form->busyCount() == 0 || (triggerAt > 1 && lookingBeside()) || ++busyYields != triggerAt)
             return;
         armed = false;
         yieldsAtEvent = n;
@@ -935,7 +943,11 @@ void tst_frmmain::midDigest() {
     // However it ended, nothing of it stays up: no indicator, no progress.
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     QCOMPARE(m_form->busyCount(), 0);
-    QCOMPARE(box("txtVerify")->placeholderText(), QString());
+    // A start-up path that cannot be read says why in the first digest's field.
+    QCOMPARE(box("txtVerify")->placeholderText(),
+             start == QLatin1String("startup") && file == QLatin1String("missing")
+                 ? QStringLiteral("Cannot read: ") + QString::fromLocal8Bit(std::strerror(ENOENT))
+                 : QString());
     QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
 }
 

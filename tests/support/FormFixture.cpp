@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <stdexcept>
@@ -44,12 +46,15 @@ void FormFixture::reset() {
     errors.shown.clear();
     yields = 0;
     onYield = nullptr;
+    answersAtYields = false;
     productsShown = 0;
     QGuiApplication::clipboard()->clear();
 }
 
 void FormFixture::yield() {
     ++yields;
+    if (answersAtYields)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
     if (onYield)
         onYield(yields);
 }

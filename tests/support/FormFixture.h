@@ -74,6 +74,9 @@ public:
     QThreadPool background;
     int yields = 0;
     std::function<void(int)> onYield;
+    // Whether the background work's answers are delivered at each yield, as in the program; off, they
+    // wait for the test's own event loop, so a test can act while one is still to come.
+    bool answersAtYields = false;
     // What the window's yield-now does; empty: the same counted yield as during a digest.
     std::function<void()> yieldNow;
     int productsShown = 0;
