@@ -106,6 +106,59 @@ private slots:
 
     // A change to another algorithm while the read for the one before runs stops that read, and the new
     // algorithm gets a read of its own (the stopped one leaves nothing that holds it back).
+    // Lists beside the file, with nothing on the clipboard: the list names its algorithm, so the words
+    // carry no question mark; the list's entry fills the field by itself.
+    void listsBeside_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("contents"); // %1: the entry's digest
+        QTest::addColumn<Algorithm>("algorithm");
+        QTest::addColumn<bool>("right");
+        const QString signedList = QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n"
+                                                  "# download.iso: 3 MiB\nSHA256 (download.iso) = %1\n"
+                                                  "-----BEGIN PGP SIGNATURE-----\n\niHUEARYIAB0WIQ==\n"
+                                                  "-----END PGP SIGNATURE-----\n");
+        const struct {
+            const char* list;
+            QString contents;
+            Algorithm algorithm;
+        } rows[] = {
+            {"SHA256SUMS", QStringLiteral("%1  download.iso\n"), Algorithm::Sha256},
+            {"download.iso.sha512", QStringLiteral("%1\n"), Algorithm::Sha512},
+            {"SHA1SUMS", QStringLiteral("%1 *download.iso\r\n"), Algorithm::Sha1},
+            {"Release-x86_64-CHECKSUM", signedList, Algorithm::Sha256},
+        };
+        for (const auto& row : rows)
+            for (const bool right : {true, false})
+                QTest::addRow("%s, %s", row.list, right ? "right" : "wrong")
+                    << QString::fromLatin1(row.list) << row.contents << row.algorithm << right;
+    }
+    void listsBeside() {
+        QFETCH(QString, list);
+        QFETCH(QString, contents);
+        QFETCH(Algorithm, algorithm);
+        QFETCH(bool, right);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("download.iso"));
+        QVERIFY(QFile::copy(m_file, file));
+        QString digest = digestOf(algorithm, m_data);
+        if (!right)
+            digest[7] = digest[7] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        QFile listFile(dir.filePath(list));
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(contents.arg(digest).toUtf8());
+        listFile.close();
+
+        m_form = m_fx.makeForm(file);
+        m_form->Form_Load();
+        const QString words =
+            name(algorithm) + (right ? QStringLiteral(" \u00B7 matches") : QStringLiteral(" \u00B7 differs"));
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
+        QCOMPARE(box("txtClipboard")->text(), digest);
+        QCOMPARE(box("txtClipboard")->BackColor(), right ? frmMain::matchColor : frmMain::mismatchColor);
+        QVERIFY2(box("txtClipboard")->toolTip().contains(list), qPrintable(box("txtClipboard")->toolTip()));
+        QCOMPARE(box("txtVerify")->text(), digestOf(Algorithm::Md5, m_data));
+    }
+
     void changeDuringARead() {
         m_form = m_fx.makeForm(m_file);
         m_form->Form_Load();
