@@ -6,16 +6,14 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
-#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
-
-constexpr DropRules::Zone kZones[] = {DropRules::Zone::TopBand, DropRules::Zone::FirstFile, DropRules::Zone::SecondFile,
-                                      DropRules::Zone::CheckField};
 
 // A drop is taken as a copy, or else as a link; never as a move, which would have the source delete
 // its file. No action: the drop is refused.
@@ -25,6 +23,36 @@ Qt::DropAction takenAs(Qt::DropActions possible) {
     if (possible & Qt::LinkAction)
         return Qt::LinkAction;
     return Qt::IgnoreAction;
+}
+
+// The addresses a drag carries, from its address list as the source wrote it. A byte that is no ASCII
+// (which a careless source writes unescaped) is escaped as the byte it is, not read as text; so are a '?'
+// and a '#' in a file address, which names no query or fragment of a file but a character of its name.
+QList<QUrl> addressesOf(const QMimeData& data) {
+    QList<QUrl> addresses;
+    const QByteArray list = data.data(QStringLiteral("text/uri-list"));
+    for (const QByteArray& line : list.split('\n')) {
+        const QByteArray address = line.trimmed();
+        if (address.isEmpty() || address.startsWith('#')) // a comment
+            continue;
+        const bool file = address.left(5).toLower() == "file:";
+        QByteArray escaped;
+        for (const char c : address) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x80 || byte <= 0x20 || (file && (c == '?' || c == '#'))) {
+                escaped += '%';
+                escaped += QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+            } else {
+                escaped += c;
+            }
+        }
+        addresses << QUrl::fromEncoded(escaped);
+    }
+    return addresses;
+}
+
+QByteArray fileNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 } // namespace
@@ -48,7 +76,7 @@ bool MainDropTarget::eventFilter(QObject* watched, QEvent* event) {
         dragEntered(static_cast<QDragEnterEvent*>(event));
         return true;
     case QEvent::DragMove:
-        showHint(answer(static_cast<QDragMoveEvent*>(event)));
+        answer(static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::DragLeave:
         m_hint->showOver({});
@@ -113,9 +141,36 @@ QList<QRect> MainDropTarget::areasOf(DropRules::Action action) const {
     return {};
 }
 
-void MainDropTarget::showHint(DropRules::Action action) {
-    m_hint->showOver(areasOf(action),
-                     action == DropRules::Action::CheckList ? QString::fromUtf8(Messages::checkListHint) : QString());
+QRect MainDropTarget::bandOf(DropRules::Zone zone) const {
+    using DropRules::Action;
+    using DropRules::Zone;
+    switch (zone) {
+    case Zone::TopBand:
+        return areasOf(Action::CheckList).front();
+    case Zone::FirstFile:
+        return areasOf(Action::FirstFile).front();
+    case Zone::SecondFile:
+        return areasOf(Action::SecondFile).front();
+    case Zone::CheckField:
+        return areasOf(Action::ChecksumFile).front();
+    case Zone::None:
+        break;
+    }
+    // Below the check field's row, to the window's bottom edge.
+    const QRect check = areasOf(Action::ChecksumFile).front();
+    return QRect(QPoint(check.left(), check.bottom() + 1), QPoint(check.right(), m_window->height() - 1));
+}
+
+void MainDropTarget::showHint(DropRules::Zone zone, const DropRules::Decision& decision) {
+    using DropRules::Action;
+    if (decision.action != Action::Refuse) {
+        m_hint->showOver(areasOf(decision.action),
+                         decision.action == Action::CheckList ? QString::fromUtf8(Messages::checkListHint) : QString());
+        return;
+    }
+    const QString checksumFile =
+        m_drag.paths.size() == 1 ? QFile::decodeName(fileNameOf(m_drag.paths.front())) : QString();
+    m_hint->showRefusal(bandOf(zone), Messages::dropRefused(decision.refusal, checksumFile));
 }
 
 void MainDropTarget::dragEntered(QDropEvent* event) {
@@ -123,50 +178,48 @@ void MainDropTarget::dragEntered(QDropEvent* event) {
     m_drag = {};
     const QMimeData* data = event->mimeData();
     if (data && data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
-            const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        for (const QUrl& address : addressesOf(*data)) {
+            const std::optional<QByteArray> path = FileNames::localPathOf(address);
             DropRules::Item item;
-            item.localFile = !path.isEmpty() && FileNames::bytesOf(path).has_value();
-            item.folder = item.localFile && QFileInfo(path).isDir();
-            item.checksumList =
-                item.localFile && DropRules::isChecksumListName(QFileInfo(path).fileName().toStdString());
-            m_drag.items.push_back(item);
-            m_drag.paths << path;
+            item.localFile = path.has_value();
+            if (path) {
+                std::error_code error;
+                item.folder = std::filesystem::is_directory(std::filesystem::path(path->toStdString()), error);
+                item.checksumList = DropRules::isChecksumListName(fileNameOf(*path).toStdString());
+            }
+            m_drag.carried.items.push_back(item);
+            m_drag.paths << path.value_or(QByteArray());
         }
     }
-    m_drag.hasText = data && data->hasText();
-    m_drag.text = m_drag.hasText ? data->text() : QString();
-    // Taken while some band of the window would take the drop, so that the moves that follow (the first
-    // comes at once) answer for each place; refused outright otherwise.
-    using DropRules::Zone;
-    const bool anywhere = std::any_of(std::begin(kZones), std::end(kZones), [this](Zone zone) {
-        return DropRules::actionFor(zone, m_drag.items, m_drag.hasText) != DropRules::Action::Refuse;
-    });
+    m_drag.carried.hasText = data && data->hasText();
+    m_drag.text = m_drag.carried.hasText ? data->text() : QString();
     const Qt::DropAction how = takenAs(event->possibleActions());
-    if (!anywhere || how == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(how);
+    m_drag.carried.copyable = how != Qt::IgnoreAction;
+    // Taken in wherever it enters, so that the moves that follow (the first comes at once) answer for each
+    // place: where it would be taken, and why not elsewhere.
+    if (how != Qt::IgnoreAction)
+        event->setDropAction(how);
     event->accept();
 }
 
-DropRules::Action MainDropTarget::answer(QDropEvent* event) const {
-    const DropRules::Action action =
-        DropRules::actionFor(zoneAt(event->position().toPoint()), m_drag.items, m_drag.hasText);
-    const Qt::DropAction how = takenAs(event->possibleActions());
-    if (action == DropRules::Action::Refuse || how == Qt::IgnoreAction) {
+DropRules::Decision MainDropTarget::answer(QDropEvent* event) {
+    const DropRules::Zone zone = zoneAt(event->position().toPoint());
+    const DropRules::Decision decision =
+        DropRules::decide(zone, m_drag.carried, m_firstFileShown && m_firstFileShown());
+    if (event->type() != QEvent::Drop)
+        showHint(zone, decision);
+    if (decision.action == DropRules::Action::Refuse) {
         event->ignore();
-        return DropRules::Action::Refuse;
+        return decision;
     }
-    event->setDropAction(how);
+    event->setDropAction(takenAs(event->possibleActions()));
     event->accept();
-    return action;
+    return decision;
 }
 
 void MainDropTarget::dropped(QDropEvent* event) {
     m_hint->showOver({});
-    const DropRules::Action action = answer(event);
+    const DropRules::Action action = answer(event).action;
     if (action == DropRules::Action::Refuse)
         return;
     // Told once the drop has returned, so the source learns at once that it was taken.
@@ -175,7 +228,7 @@ void MainDropTarget::dropped(QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
-void MainDropTarget::take(DropRules::Action action, const QStringList& paths, const QString& text) {
+void MainDropTarget::take(DropRules::Action action, const QList<QByteArray>& paths, const QString& text) {
     using DropRules::Action;
     switch (action) {
     case Action::FirstFile:

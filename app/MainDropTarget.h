@@ -2,20 +2,23 @@
 
 #include "app/rules/DropRules.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QRect>
-#include <QStringList>
-#include <vector>
+#include <QString>
+#include <functional>
 
 class DropHint;
 class QDropEvent;
 class QWidget;
 
 // Drops on the main window: what a dragged thing carries, where a drop would land, the frame that shows
-// where, and what was dropped there. It filters the window's drag events (the window handles none
-// itself) and tells what was dropped by a signal, queued so that the drop has returned to its source
-// first; the digest then runs under the window's own event loop.
+// where (or the reason it is refused there), and what was dropped there. It filters the window's drag
+// events (the window handles none itself) and tells what was dropped by a signal, queued so that the drop
+// has returned to its source first; the digest then runs under the window's own event loop. Every drag is
+// taken in when it enters, so that each place it moves over can say whether it takes it, and why not.
+// Files are named by the file system's bytes, exactly as their addresses give them.
 class MainDropTarget : public QObject {
     Q_OBJECT
 public:
@@ -36,16 +39,19 @@ public:
     MainDropTarget(QWidget* window, const Rows& rows);
 
     DropHint* hint() const { return m_hint; }
+    // Asked while a checksum file is over the check field: whether the window shows a first file to look
+    // up in it. Without it, none.
+    void setFirstFileShown(std::function<bool()> shown) { m_firstFileShown = std::move(shown); }
 
 signals:
-    void firstFileDropped(const QString& path);
-    void secondFileDropped(const QString& path);
-    void bothFilesDropped(const QString& firstPath, const QString& secondPath);
+    void firstFileDropped(const QByteArray& path);
+    void secondFileDropped(const QByteArray& path);
+    void bothFilesDropped(const QByteArray& firstPath, const QByteArray& secondPath);
     // A file dropped on the check field: a checksum file to look the first file up in.
-    void checksumFileDropped(const QString& path);
+    void checksumFileDropped(const QByteArray& path);
     void textDropped(const QString& text);
     // A checksum list dropped above the first file's row.
-    void checksumListDropped(const QString& path);
+    void checksumListDropped(const QByteArray& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,24 +60,27 @@ private:
     void dragEntered(QDropEvent* event);
     DropRules::Zone zoneAt(const QPoint& position) const;
     QList<QRect> areasOf(DropRules::Action action) const;
-    // Frames where a drop would go and, where it does more than fill the rows, says what it does.
-    void showHint(DropRules::Action action);
+    // The band of the window a zone covers, where a refusal is said.
+    QRect bandOf(DropRules::Zone zone) const;
+    // Frames where a drop would go and, where it does more than fill the rows, says what it does; where
+    // the drop is refused, says why.
+    void showHint(DropRules::Zone zone, const DropRules::Decision& decision);
     // Accepts the event as a copy (or a link) where a drop would be taken, refuses it elsewhere, and
-    // says what the drop would do.
-    DropRules::Action answer(QDropEvent* event) const;
+    // says what the drop would do there, or why not.
+    DropRules::Decision answer(QDropEvent* event);
     void dropped(QDropEvent* event);
-    void take(DropRules::Action action, const QStringList& paths, const QString& text);
+    void take(DropRules::Action action, const QList<QByteArray>& paths, const QString& text);
     QRect rectOf(const QWidget* child) const;
 
     QWidget* m_window;
     Rows m_rows;
     DropHint* m_hint;
+    std::function<bool()> m_firstFileShown;
     // What the drag under way carries, read once when it enters.
     struct Contents {
-        std::vector<DropRules::Item> items;
-        QStringList paths;
+        DropRules::Carried carried;
+        QList<QByteArray> paths; // the file system's bytes of each address; empty for one of no file here
         QString text;
-        bool hasText = false;
     };
     Contents m_drag;
 };

@@ -744,29 +744,35 @@ bool frmMain::takeDrop() {
 }
 
 void frmMain::connectDrops() {
-    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const QString& path) {
+    // A dropped file is named by the file system's bytes its address gives; the fields show it as text.
+    const auto digestDropped = [this](DigestRunner::Slot slot, const QByteArray& path) {
+        m_digests.run(digestJob(slot, QFile::decodeName(path), path));
+    };
+    m_drops->setFirstFileShown([this] { return !m_check->firstFile().isEmpty(); });
+    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this, digestDropped](const QByteArray& path) {
         if (takeDrop())
-            digestFirstFile(path);
+            digestDropped(DigestRunner::FirstFile, path);
     });
-    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const QString& path) {
+    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this, digestDropped](const QByteArray& path) {
         if (takeDrop())
-            digestSecondFile(path);
+            digestDropped(DigestRunner::SecondFile, path);
     });
-    connect(m_drops, &MainDropTarget::bothFilesDropped, this, [this](const QString& first, const QString& second) {
-        if (!takeDrop())
-            return;
-        const std::uint64_t drop = m_dropCount;
-        digestFirstFile(first);
-        // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer
-        // this pair's.
-        if (drop == m_dropCount && !m_unloaded && txtMD5File->text() == first)
-            digestSecondFile(second);
-    });
-    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QString& path) {
+    connect(m_drops, &MainDropTarget::bothFilesDropped, this,
+            [this, digestDropped](const QByteArray& first, const QByteArray& second) {
+                if (!takeDrop())
+                    return;
+                const std::uint64_t drop = m_dropCount;
+                digestDropped(DigestRunner::FirstFile, first);
+                // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer
+                // this pair's.
+                if (drop == m_dropCount && !m_unloaded && m_check->firstFile() == first)
+                    digestDropped(DigestRunner::SecondFile, second);
+            });
+    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QByteArray& path) {
         if (takeDrop())
-            m_check->lookUpChecksumFile(path);
+            m_check->lookUpChecksumFile(QFile::decodeName(path));
     });
-    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QString& path) {
+    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QByteArray& path) {
         if (!m_unloaded)
             emit listCheckRequested(path);
     });

@@ -103,7 +103,7 @@ public:
 
 signals:
     // A checksum list was dropped on the band above the first file's row: check every file it names.
-    void listCheckRequested(const QString& path);
+    void listCheckRequested(const QByteArray& path); // the file system's bytes
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -111,7 +111,7 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
     // The load handler runs inside the event loop, so closing the window during the start-up digest
     // ends the program like any other close.
     QObject::connect(&form, &frmMain::listCheckRequested, &form,
-                     [&openList](const QString& path) { openList(QFile::encodeName(path).toStdString()); });
+                     [&openList](const QByteArray& path) { openList(path.toStdString()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // File names as the file system knows them. Qt hands a path from a dialog or a drop as text, and shows a
@@ -14,5 +15,10 @@ namespace FileNames {
 // valid text, as a dialog or a drop gives it). Nothing when no entry is the text's own and several read
 // as it: the text cannot tell which file was meant.
 std::optional<QByteArray> bytesOf(const QString& path);
+
+// The file system's bytes of the file a file address names ("file:///tmp/%FF%FE.bin"): its %-escapes are
+// the name's bytes, used as they are, so a name that is no valid text still names its own file. Nothing
+// for an address of no file on this machine (a web address, a file on another host).
+std::optional<QByteArray> localPathOf(const QUrl& address);
 
 } // namespace FileNames

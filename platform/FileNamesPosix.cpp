@@ -61,4 +61,17 @@ std::optional<QByteArray> bytesOf(const QString& path) {
     return resolved;
 }
 
+std::optional<QByteArray> localPathOf(const QUrl& address) {
+    if (!address.isValid() || address.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QString host = address.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    // The escapes as the address spells them (an escape that is no UTF-8 stays one), decoded to bytes.
+    const QByteArray path = QByteArray::fromPercentEncoding(address.path(QUrl::FullyEncoded).toLatin1());
+    if (!path.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    return path;
+}
+
 } // namespace FileNames

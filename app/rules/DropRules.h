@@ -3,7 +3,8 @@
 #include <string_view>
 #include <vector>
 
-// What a drop on the main window does, from where it lands and what it carries.
+// What a drop on the main window does, from where it lands and what it carries, and why it is refused
+// where it is.
 namespace DropRules {
 
 // The bands of the window a drop can land in, from the top: the band above the first file's row, the
@@ -12,9 +13,16 @@ enum class Zone { TopBand, FirstFile, SecondFile, CheckField, None };
 
 // One address a drop carries.
 struct Item {
-    bool localFile = false; // a file or folder on this machine, its name read without loss
+    bool localFile = false; // a file or folder on this machine, its name as the file system's bytes
     bool folder = false;
     bool checksumList = false; // named as checksum lists are (isChecksumListName)
+};
+
+// What the drag carries, read once when it enters the window.
+struct Carried {
+    std::vector<Item> items; // the addresses (none when it carries no addresses)
+    bool hasText = false;    // plain text besides, or instead
+    bool copyable = true;    // its source lets it be copied or linked, not only moved
 };
 
 enum class Action {
@@ -27,12 +35,31 @@ enum class Action {
     CheckList,    // a checksum list on the top band: check every file it names, in a window of its own
 };
 
+// Why a drop is refused where it is; the drop hint says it while the drag is there.
+enum class Refusal {
+    None,
+    NotHere,           // below the check field's row
+    NothingToTake,     // neither an address nor text
+    OnlyMove,          // the source offers the drop only as a move
+    NotOnThisComputer, // a web address, or a file of another machine
+    TooMany,           // more than two addresses
+    Folder,            // a folder among them
+    OneChecksumFile,   // two files on the check field
+    TextOnFileRows,    // text where files go
+    NoFirstFile,       // a checksum file on the check field while no first file is shown
+};
+
+struct Decision {
+    Action action = Action::Refuse;
+    Refusal refusal = Refusal::None; // why, when refused
+};
+
 // Whether a file's name is one publishers give checksum lists: "*.md5", "*.md5sum", "*.sha1", "*.sha256",
 // "*.sha512" in any case, "*SUMS" and "*CHECKSUM" in capitals.
 bool isChecksumListName(std::string_view fileName);
 
-// items: the addresses the drop carries (none when it carries no addresses); hasText: whether it carries
-// plain text besides.
-Action actionFor(Zone zone, const std::vector<Item>& items, bool hasText);
+// firstFileShown: whether the window shows a first file, which a checksum file on the check field is
+// looked up for.
+Decision decide(Zone zone, const Carried& carried, bool firstFileShown);
 
 } // namespace DropRules

@@ -147,6 +147,33 @@ QString noFirstFile(const QString& checksumFile) {
     return QStringLiteral("No first file to look up in %1.").arg(checksumFile);
 }
 
+QString dropRefused(DropRules::Refusal why, const QString& checksumFile) {
+    using DropRules::Refusal;
+    switch (why) {
+    case Refusal::None:
+        break;
+    case Refusal::NotHere:
+        return QStringLiteral("Drop files on the rows above");
+    case Refusal::NothingToTake:
+        return QStringLiteral("Only files and text can be dropped here");
+    case Refusal::OnlyMove:
+        return QStringLiteral("Files are copied here, and this one can only be moved");
+    case Refusal::NotOnThisComputer:
+        return QStringLiteral("Not a file on this computer: save it first");
+    case Refusal::TooMany:
+        return QStringLiteral("Drop one file, or two to compare them");
+    case Refusal::Folder:
+        return QStringLiteral("A folder has no digest: drop a file");
+    case Refusal::OneChecksumFile:
+        return QStringLiteral("One checksum file here; two files go on the rows above");
+    case Refusal::TextOnFileRows:
+        return QStringLiteral("Text goes on the check field");
+    case Refusal::NoFirstFile:
+        return QStringLiteral("No first file to look up in %1 yet").arg(checksumFile);
+    }
+    return QString();
+}
+
 QString namesReadAlike() {
     return QStringLiteral("two files in this folder show this name; give its path on the command line");
 }

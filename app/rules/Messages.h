@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rules/DropRules.h"
 #include "checksum/Algorithm.h"
 
 #include <QList>
@@ -29,6 +30,9 @@ inline constexpr const char* pasteToolTip = "Paste from the clipboard";
 inline constexpr const char* dropHintName = "Where a dropped file goes";
 // What the drop hint says over the band above the first file's row while a checksum list is over it.
 inline constexpr const char* checkListHint = "Check every file listed";
+// What the drop hint says where a drop is refused, and why. checksumFile: the name of the one file the
+// drag carries, for a checksum file on the check field.
+QString dropRefused(DropRules::Refusal why, const QString& checksumFile = {});
 
 // The check field's tool tip. checksumFile and target are file names without their folders.
 // "MD5 from MD5SUMS, line 2."

@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -44,12 +46,36 @@ void writeFiles(const QString& folder, const Files& files) {
     }
 }
 
+// Drag data as another program's drag arrives: the address list is the bytes the source wrote.
+// (QMimeData's own setData reads an address list as text at once.)
+class SentMimeData final : public QMimeData {
+public:
+    QByteArray addressList;
+
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+    QStringList formats() const override {
+        QStringList types = QMimeData::formats();
+        if (!addressList.isEmpty())
+            types << QStringLiteral("text/uri-list");
+        return types;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        if (type == QLatin1String("text/uri-list") && !addressList.isEmpty())
+            return addressList;
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
 // What the window answered to a drag that entered at a point, moved there and was released.
 struct DragOutcome {
     bool entered = false;
     bool takenHere = false;
     Qt::DropAction action = Qt::IgnoreAction;
     int framedAreas = 0;
+    QString said;        // what the hint said while the drag was there: what the drop does, or why it is refused
+    QString describedAs; // the hint's words as assistive tools read them
     bool dropped = false;
     bool framedAfter = false;
 };
@@ -60,6 +86,7 @@ class tst_checksumdrops : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -73,6 +100,8 @@ private slots:
 
     void drops_data();
     void drops();
+    void moveOnlyDrag();
+    void refusedDropLeavesCheckFieldAlone();
     void checksumFileOnCheckField_data();
     void checksumFileOnCheckField();
     void dropSupersedesRunningDigest();
@@ -93,8 +122,10 @@ private:
     DragOutcome drag(QMimeData* data, QPoint at, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
 
     QTemporaryDir m_dir;
-    QString m_fileA, m_copyA, m_fileB, m_bigFile, m_folder, m_folder2;
+    QString m_fileA, m_copyA, m_fileB, m_bigFile, m_folder, m_folder2, m_hashName;
     QByteArray m_dataA, m_dataB;
+    // A name that is no valid UTF-8, and beside it the name a lossy decode of it gives (U+FFFD twice).
+    QByteArray m_noText, m_lookalike;
 
     FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
@@ -114,7 +145,25 @@ void tst_checksumdrops::initTestCase() {
     m_bigFile = m_dir.filePath("big.bin");
     m_folder = m_dir.filePath("folder");
     m_folder2 = m_dir.filePath("folder2");
+    m_hashName = m_dir.filePath("take #2?.bin");
+    writeFiles(m_dir.path(), {{"take #2?.bin", m_dataB}});
     QVERIFY(QDir().mkdir(m_folder) && QDir().mkdir(m_folder2));
+    m_noText = QFile::encodeName(m_dir.path()) + "/\xff\xfe.bin";
+    m_lookalike = QFile::encodeName(m_dir.path()) + "/\xef\xbf\xbd\xef\xbf\xbd.bin";
+    for (const QByteArray& path : {m_noText, m_lookalike}) {
+        // Qt cannot open the name that is no text by its decoded name: written through a descriptor.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray contents = path == m_noText ? "the file named by bytes" : "the lookalike";
+        QCOMPARE(::write(fd, contents.constData(), std::size_t(contents.size())), ssize_t(contents.size()));
+        ::close(fd);
+    }
+}
+
+void tst_checksumdrops::cleanupTestCase() {
+    // Names that are no text are beyond the temporary folder's own clean-up.
+    for (const QByteArray& path : {m_noText, m_lookalike})
+        ::unlink(path.constData());
 }
 
 void tst_checksumdrops::init() {
@@ -140,6 +189,8 @@ DragOutcome tst_checksumdrops::drag(QMimeData* data, QPoint at, Qt::DropActions 
     outcome.takenHere = move.isAccepted();
     outcome.action = move.dropAction();
     outcome.framedAreas = hint->isVisible() ? int(hint->areas().size()) : 0;
+    outcome.said = hint->isVisible() ? hint->caption() : QString();
+    outcome.describedAs = hint->accessibleDescription();
     QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form.get(), &drop);
     outcome.dropped = drop.isAccepted();
@@ -353,91 +404,132 @@ void tst_checksumdrops::foundDigestBelongsToItsFile() {
 // ---- drops ----
 
 void tst_checksumdrops::drops_data() {
-    QTest::addColumn<QStringList>("addresses"); // local paths, or addresses with a scheme
+    // Local paths (the file system's bytes), or addresses written as a source writes them.
+    QTest::addColumn<QByteArrayList>("addresses");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("framed"); // areas framed while over it; 0: refused
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("framed");       // areas framed while over it; 0: refused
+    QTest::addColumn<QString>("said");     // what the hint says there; for a refusal, why
+    QTest::addColumn<QByteArray>("first"); // the file system's bytes of the file digested
+    QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("check");
     QTest::addColumn<int>("errors");
 
     const QPoint firstRows(300, 200), banner(300, 40), secondRows(300, 290), checkRow(300, 360), below(300, 430);
+    const QByteArray a = QFile::encodeName(m_fileA), copyA = QFile::encodeName(m_copyA), b = QFile::encodeName(m_fileB);
+    const QByteArray web = "https://example.org/a.iso";
+    const QString notHere = QStringLiteral("Not a file on this computer: save it first");
+    const QString folder = QStringLiteral("A folder has no digest: drop a file");
+    const QByteArray folderPath = QFile::encodeName(m_folder);
     QTest::newRow("file on the first rows")
-        << QStringList{m_fileA} << QString() << firstRows << 1 << m_fileA << QString() << QString() << 0;
-    QTest::newRow("file on the banner") << QStringList{m_fileA} << QString() << banner << 1 << m_fileA << QString()
-                                        << QString() << 0;
+        << QByteArrayList{a} << QString() << firstRows << 1 << QString() << a << QByteArray() << QString() << 0;
+    QTest::newRow("file on the banner") << QByteArrayList{a} << QString() << banner << 1 << QString() << a
+                                        << QByteArray() << QString() << 0;
     QTest::newRow("file on the second rows")
-        << QStringList{m_fileB} << QString() << secondRows << 1 << QString() << m_fileB << QString() << 0;
-    QTest::newRow("two files") << QStringList{m_fileA, m_copyA} << QString() << secondRows << 2 << m_fileA << m_copyA
+        << QByteArrayList{b} << QString() << secondRows << 1 << QString() << QByteArray() << b << QString() << 0;
+    QTest::newRow("two files") << QByteArrayList{a, copyA} << QString() << secondRows << 2 << QString() << a << copyA
                                << QString() << 0;
     QTest::newRow("two files on the check field")
-        << QStringList{m_fileB, m_fileA} << QString() << checkRow << 2 << m_fileB << m_fileA << QString() << 0;
-    QTest::newRow("folder gets Browse's error")
-        << QStringList{m_folder} << QString() << firstRows << 1 << m_folder << QString() << QString() << 1;
-    QTest::newRow("text on the check field") << QStringList() << "  " + md5Of(m_dataA) << checkRow << 1 << QString()
-                                             << QString() << "  " + md5Of(m_dataA) << 0;
-    QTest::newRow("web address") << QStringList{"https://example.org/a.iso"} << QString() << firstRows << 0 << QString()
-                                 << QString() << QString() << 0;
-    QTest::newRow("web address on the check field")
-        << QStringList{"https://example.org/a.iso"} << "https://example.org/a.iso" << checkRow << 0 << QString()
-        << QString() << QString() << 0;
-    QTest::newRow("file and web address") << QStringList{m_fileA, "https://example.org/a.iso"} << QString() << firstRows
-                                          << 0 << QString() << QString() << QString() << 0;
-    QTest::newRow("two folders") << QStringList{m_folder, m_folder2} << QString() << firstRows << 0 << QString()
-                                 << QString() << QString() << 0;
-    QTest::newRow("three files") << QStringList{m_fileA, m_fileB, m_copyA} << QString() << firstRows << 0 << QString()
-                                 << QString() << QString() << 0;
-    QTest::newRow("folder on the check field")
-        << QStringList{m_folder} << QString() << checkRow << 0 << QString() << QString() << QString() << 0;
+        << QByteArrayList{b, a} << QString() << checkRow << 0
+        << "One checksum file here; two files go on the rows above" << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("folder on the first rows") << QByteArrayList{folderPath} << QString() << firstRows << 0 << folder
+                                              << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("text on the check field") << QByteArrayList() << "  " + md5Of(m_dataA) << checkRow << 1 << QString()
+                                             << QByteArray() << QByteArray() << "  " + md5Of(m_dataA) << 0;
+    QTest::newRow("web address") << QByteArrayList{web} << QString() << firstRows << 0 << notHere << QByteArray()
+                                 << QByteArray() << QString() << 0;
+    QTest::newRow("web address on the check field") << QByteArrayList{web} << QString(web) << checkRow << 0 << notHere
+                                                    << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("web address on the banner")
+        << QByteArrayList{web} << QString() << banner << 0 << notHere << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("file and web address") << QByteArrayList{a, web} << QString() << firstRows << 0 << notHere
+                                          << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("file on another machine")
+        << QByteArrayList{"file://elsewhere.example.org" + a} << QString() << firstRows << 0 << notHere << QByteArray()
+        << QByteArray() << QString() << 0;
+    QTest::newRow("file on localhost") << QByteArrayList{"file://localhost" + a} << QString() << firstRows << 1
+                                       << QString() << a << QByteArray() << QString() << 0;
+    QTest::newRow("two folders") << QByteArrayList{folderPath, QFile::encodeName(m_folder2)} << QString() << firstRows
+                                 << 0 << folder << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("file and folder") << QByteArrayList{a, folderPath} << QString() << secondRows << 0 << folder
+                                     << QByteArray() << QByteArray() << QString() << 0;
+    QTest::newRow("three files") << QByteArrayList{a, b, copyA} << QString() << firstRows << 0
+                                 << "Drop one file, or two to compare them" << QByteArray() << QByteArray() << QString()
+                                 << 0;
+    QTest::newRow("folder on the check field") << QByteArrayList{folderPath} << QString() << checkRow << 0 << folder
+                                               << QByteArray() << QByteArray() << QString() << 0;
     QTest::newRow("text on the first rows")
-        << QStringList() << md5Of(m_dataA) << firstRows << 0 << QString() << QString() << QString() << 0;
+        << QByteArrayList() << md5Of(m_dataA) << firstRows << 0 << "Text goes on the check field" << QByteArray()
+        << QByteArray() << QString() << 0;
+    QTest::newRow("neither files nor text")
+        << QByteArrayList() << QString() << checkRow << 0 << "Only files and text can be dropped here" << QByteArray()
+        << QByteArray() << QString() << 0;
     QTest::newRow("file below the check field")
-        << QStringList{m_fileA} << QString() << below << 0 << QString() << QString() << QString() << 0;
-    // A name that is no text in the file system's encoding, which Qt could only decode with losses: taken
-    // by its bytes, as on the command line (no such file here, so its digest fails and says so).
-    QTest::newRow("name decoded with losses")
-        << QStringList{"file://" + m_dir.path() + "/%FF%FE.bin"} << QString() << firstRows << 1
-        << QFile::decodeName(QFile::encodeName(m_dir.path()) + "/\xff\xfe.bin") << QString() << QString() << 1;
+        << QByteArrayList{a} << QString() << below << 0 << "Drop files on the rows above" << QByteArray()
+        << QByteArray() << QString() << 0;
+    // A name that is no valid UTF-8: its address's escapes are its bytes, digested as they are, although a
+    // file named with what a lossy decode of it gives lies beside it.
+    const QByteArray noText = "file://" + QFile::encodeName(m_dir.path()) + "/%FF%FE.bin";
+    const QByteArray lookalike = "file://" + QFile::encodeName(m_dir.path()) + "/%EF%BF%BD%EF%BF%BD.bin";
+    QTest::newRow("name that is no text, first") << QByteArrayList{noText} << QString() << firstRows << 1 << QString()
+                                                 << m_noText << QByteArray() << QString() << 0;
+    QTest::newRow("name that is no text, second") << QByteArrayList{noText} << QString() << secondRows << 1 << QString()
+                                                  << QByteArray() << m_noText << QString() << 0;
+    QTest::newRow("the lookalike's own name") << QByteArrayList{lookalike} << QString() << firstRows << 1 << QString()
+                                              << m_lookalike << QByteArray() << QString() << 0;
+    QTest::newRow("both, no text and lookalike") << QByteArrayList{noText, lookalike} << QString() << secondRows << 2
+                                                 << QString() << m_noText << m_lookalike << QString() << 0;
+    // A careless source writes the bytes unescaped, and a '#' or '?' of a name as it is.
+    QTest::newRow("unescaped bytes") << QByteArrayList{"file://" + m_noText} << QString() << firstRows << 1 << QString()
+                                     << m_noText << QByteArray() << QString() << 0;
+    QTest::newRow("unescaped '#' and '?'")
+        << QByteArrayList{"file://" + QFile::encodeName(m_hashName)} << QString() << firstRows << 1 << QString()
+        << QFile::encodeName(m_hashName) << QByteArray() << QString() << 0;
 }
 
 void tst_checksumdrops::drops() {
-    QFETCH(QStringList, addresses);
+    QFETCH(QByteArrayList, addresses);
     QFETCH(QString, text);
     QFETCH(QPoint, at);
     QFETCH(int, framed);
-    QFETCH(QString, first);
-    QFETCH(QString, second);
+    QFETCH(QString, said);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
     QFETCH(QString, check);
     QFETCH(int, errors);
     m_form = makeForm();
     m_form->Form_Load();
 
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& address : addresses)
-        urls << (address.contains(QLatin1String("://")) ? QUrl::fromEncoded(address.toUtf8())
-                                                        : QUrl::fromLocalFile(address));
-    if (!urls.isEmpty())
-        data->setUrls(urls);
+    auto* data = new SentMimeData;
+    for (const QByteArray& address : addresses)
+        data->addressList += (address.startsWith('/') ? "file://" + address.toPercentEncoding("/") : address) + "\r\n";
     if (!text.isEmpty())
         data->setText(text);
+    if (addresses.isEmpty() && text.isEmpty())
+        data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, at);
 
     const bool taken = framed > 0;
+    QVERIFY(outcome.entered); // taken in wherever it enters, so that each place can say why it refuses it
     QCOMPARE(outcome.takenHere, taken);
     QCOMPARE(outcome.framedAreas, framed);
+    QCOMPARE(outcome.said, said);
+    QCOMPARE(outcome.describedAs, said);
     QCOMPARE(outcome.dropped, taken);
     if (taken)
         QCOMPARE(outcome.action, Qt::CopyAction); // never a move: the source keeps its file
     QVERIFY(!outcome.framedAfter);
-    QCOMPARE(box("txtMD5File")->text(), first);
-    QCOMPARE(box("txtComparePath")->text(), second);
+    const auto* field = m_form->findChild<CheckField*>(QStringLiteral("checkField"));
+    QCOMPARE(field->firstFile(), first);
+    QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(first));
+    QCOMPARE(box("txtComparePath")->text(), QFile::decodeName(second));
     QCOMPARE(box("txtClipboard")->text(), check);
     QCOMPARE(int(m_fx.errors.shown.size()), errors);
-    const QHash<QString, QString> digests{
-        {m_fileA, md5Of(m_dataA)}, {m_copyA, md5Of(m_dataA)}, {m_fileB, md5Of(m_dataB)}};
+    const QHash<QByteArray, QString> digests{
+        {QFile::encodeName(m_fileA), md5Of(m_dataA)}, {QFile::encodeName(m_copyA), md5Of(m_dataA)},
+        {QFile::encodeName(m_fileB), md5Of(m_dataB)}, {m_noText, md5Of("the file named by bytes")},
+        {m_lookalike, md5Of("the lookalike")},        {QFile::encodeName(m_hashName), md5Of(m_dataB)}};
     QCOMPARE(box("txtVerify")->text(), digests.value(first));
     QCOMPARE(box("txtCompareFile")->text(), digests.value(second));
     if (!first.isEmpty() && !second.isEmpty())
@@ -445,6 +537,50 @@ void tst_checksumdrops::drops() {
                  digests.value(first) == digests.value(second) ? frmMain::matchColor : frmMain::mismatchColor);
     if (!check.isEmpty())
         QCOMPARE(box("txtClipboard")->toolTip(), QString());
+}
+
+// A drop the check field refuses leaves it as it was: its text, colour and the tool tip that says where
+// the text came from.
+void tst_checksumdrops::refusedDropLeavesCheckFieldAlone() {
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    m_form = makeForm(dir.filePath("a.txt"));
+    m_form->Form_Load();
+    QVERIFY(settled("besideLookup"));
+    const QString text = box("txtClipboard")->text();
+    const QString toolTip = box("txtClipboard")->toolTip();
+    QCOMPARE(text, md5Of(m_dataA));
+    QVERIFY(!toolTip.isEmpty());
+    const QList<QList<QUrl>> refused{{QUrl::fromLocalFile(m_fileB), QUrl::fromLocalFile(m_fileA)},
+                                     {QUrl::fromLocalFile(m_folder)},
+                                     {QUrl(QStringLiteral("https://example.org/MD5SUMS"))}};
+    for (const QList<QUrl>& urls : refused) {
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        const std::unique_ptr<QMimeData> owner(data);
+        const DragOutcome outcome = drag(data, QPoint(300, 360));
+        QVERIFY(!outcome.dropped);
+        QVERIFY(!outcome.said.isEmpty());
+        QVERIFY(settled("droppedLookup"));
+        QCOMPARE(box("txtClipboard")->text(), text);
+        QCOMPARE(box("txtClipboard")->toolTip(), toolTip);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    }
+}
+
+// A drag offered only as a move is never taken: the source would delete its file. Each place says so.
+void tst_checksumdrops::moveOnlyDrag() {
+    m_form = makeForm();
+    m_form->Form_Load();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(m_fileA)});
+    const std::unique_ptr<QMimeData> owner(data);
+    const DragOutcome outcome = drag(data, QPoint(300, 200), Qt::MoveAction);
+    QVERIFY(outcome.entered);
+    QVERIFY(!outcome.takenHere);
+    QVERIFY(!outcome.dropped);
+    QCOMPARE(outcome.said, QStringLiteral("Files are copied here, and this one can only be moved"));
+    QCOMPARE(box("txtMD5File")->text(), QString());
 }
 
 void tst_checksumdrops::checksumFileOnCheckField_data() {
@@ -461,9 +597,9 @@ void tst_checksumdrops::checksumFileOnCheckField_data() {
     // A list is read whole however long.
     QTest::newRow("over 1 MiB") << true << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
                                 << QString(right) << "MD5 from sums.md5, line 1048577.";
+    // Refused while it is dragged, with the reason in the drop hint; the tool tip stays as it was.
     QTest::newRow("no first file") << false << right + "  a.txt\n"
-                                   << "typed"
-                                   << "No first file to look up in sums.md5.";
+                                   << "typed" << QString();
 }
 
 void tst_checksumdrops::checksumFileOnCheckField() {
@@ -481,7 +617,8 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     data->setUrls({QUrl::fromLocalFile(m_dir.filePath("sums.md5"))});
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, QPoint(300, 360));
-    QVERIFY(outcome.dropped);
+    QCOMPARE(outcome.dropped, firstFile);
+    QCOMPARE(outcome.said, firstFile ? QString() : QStringLiteral("No first file to look up in sums.md5 yet"));
     QVERIFY(settled("droppedLookup"));
     QCOMPARE(box("txtClipboard")->text(), check);
     QCOMPARE(box("txtClipboard")->toolTip(), toolTip);
@@ -516,29 +653,34 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
 // A checksum list dropped above the first file's row asks for its window, with a hint that says so; the
 // same list lower down, or another file up there, is the first file as before.
 void tst_checksumdrops::checksumListOnTopBand_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("name"); // the file system's bytes
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<bool>("checked");
     const QPoint banner(300, 40), bannerEdge(20, 170), firstRows(300, 200);
-    QTest::newRow("list on the banner") << "MD5SUMS" << banner << true;
-    QTest::newRow("list just above the first row") << "release.sha256" << bannerEdge << true;
-    QTest::newRow("list on the first rows") << "MD5SUMS" << firstRows << false;
-    QTest::newRow("other file on the banner") << "notes.txt" << banner << false;
+    QTest::newRow("list on the banner") << QByteArray("MD5SUMS") << banner << true;
+    QTest::newRow("list just above the first row") << QByteArray("release.sha256") << bannerEdge << true;
+    QTest::newRow("list on the first rows") << QByteArray("MD5SUMS") << firstRows << false;
+    QTest::newRow("other file on the banner") << QByteArray("notes.txt") << banner << false;
+    QTest::newRow("list named by bytes that are no text") << QByteArray("\xff\xfe.md5") << banner << true;
 }
 
 void tst_checksumdrops::checksumListOnTopBand() {
-    QFETCH(QString, name);
+    QFETCH(QByteArray, name);
     QFETCH(QPoint, at);
     QFETCH(bool, checked);
-    const QString list = m_dir.filePath(name);
+    const QByteArray list = QFile::encodeName(m_dir.path()) + '/' + name;
     const QByteArray content = md5Of(m_dataA).toLatin1() + "  a.txt\n";
-    writeFiles(m_dir.path(), {{name, content}});
+    const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    const auto removeList = qScopeGuard([&list] { ::unlink(list.constData()); });
+    QCOMPARE(::write(fd, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
     m_form = makeForm();
     m_form->Form_Load();
     QSignalSpy requested(m_form.get(), &frmMain::listCheckRequested);
     auto* hint = m_form->findChild<DropHint*>(QStringLiteral("dropHint"));
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(list)});
+    data->setData(QStringLiteral("text/uri-list"), "file://" + list.toPercentEncoding("/") + "\r\n");
     const std::unique_ptr<QMimeData> owner(data);
 
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -558,10 +700,10 @@ void tst_checksumdrops::checksumListOnTopBand() {
 
     QCOMPARE(requested.count(), checked ? 1 : 0);
     if (checked) {
-        QCOMPARE(requested.front().front().toString(), list);
+        QCOMPARE(requested.front().front().toByteArray(), list);
         QCOMPARE(box("txtMD5File")->text(), QString());
     } else {
-        QCOMPARE(box("txtMD5File")->text(), list);
+        QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(list));
         QCOMPARE(box("txtVerify")->text(), md5Of(content));
     }
 }

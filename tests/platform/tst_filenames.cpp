@@ -47,6 +47,30 @@ private slots:
         if (bytes)
             QCOMPARE(*bytes, folder + resolved);
     }
+
+    // A file address's escapes are its name's bytes, used as they are; an address of no file here is none.
+    void localPathOf_data() {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QByteArray>("path"); // empty: none
+        QTest::newRow("plain") << QByteArray("file:///tmp/a.iso") << QByteArray("/tmp/a.iso");
+        QTest::newRow("escapes that are no UTF-8")
+            << QByteArray("file:///tmp/%FF%FE.bin") << QByteArray("/tmp/\xff\xfe.bin");
+        QTest::newRow("escaped replacement characters")
+            << QByteArray("file:///tmp/%EF%BF%BD.bin") << QByteArray("/tmp/\xef\xbf\xbd.bin");
+        QTest::newRow("UTF-8 and escaped marks")
+            << QByteArray("file:///tmp/caf%C3%A9%20%23%3F%25.txt") << QByteArray("/tmp/caf\xc3\xa9 #?%.txt");
+        QTest::newRow("this machine by name") << QByteArray("file://localhost/tmp/a") << QByteArray("/tmp/a");
+        QTest::newRow("another machine") << QByteArray("file://host.example.org/tmp/a") << QByteArray();
+        QTest::newRow("web address") << QByteArray("https://example.org/a.iso") << QByteArray();
+        QTest::newRow("no path") << QByteArray("file://") << QByteArray();
+        QTest::newRow("a zero byte names no file") << QByteArray("file:///tmp/a%00b") << QByteArray();
+    }
+    void localPathOf() {
+        QFETCH(QByteArray, address);
+        QFETCH(QByteArray, path);
+        const std::optional<QByteArray> bytes = FileNames::localPathOf(QUrl::fromEncoded(address));
+        QCOMPARE(bytes.value_or(QByteArray()), path);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_filenames)
