@@ -366,6 +366,11 @@ void tst_frmmain::pathsAreBytes() {
     const QByteArray dir = QFile::encodeName(m_dir.path());
     const QByteArray real = dir + "/\xff\xfe.bin";
     const QByteArray lookalike = dir + "/\xef\xbf\xbd\xef\xbf\xbd.bin";
+    // Names that are no text are beyond the temporary folder's own clean-up.
+    const auto remove = qScopeGuard([dir] {
+        for (const char* name : {"/\xff\xfe.bin", "/\xfe\xff.bin", "/\xef\xbf\xbd\xef\xbf\xbd.bin"})
+            ::unlink((dir + name).constData());
+    });
     auto write = [](const QByteArray& path, const QByteArray& data) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         QVERIFY(fd >= 0);

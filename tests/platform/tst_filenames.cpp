@@ -24,6 +24,8 @@ private slots:
         QTest::newRow("the replaced text is a name of its own")
             << QByteArrayList{invalid, replaced} << replaced << replaced;
         QTest::newRow("two that read alike") << QByteArrayList{invalid, "\xfe\xff.bin"} << invalid << QByteArray();
+        QTest::newRow("the text's own name beside two that read alike")
+            << QByteArrayList{invalid, "\xfe\xff.bin", replaced} << replaced << replaced;
         QTest::newRow("in a folder that is no valid text")
             << QByteArrayList{"\xe9t\xe9/x.bin"} << QByteArray("\xe9t\xe9/x.bin") << QByteArray("\xe9t\xe9/x.bin");
         QTest::newRow("missing: the text's own bytes") << QByteArrayList{"a.iso"} << invalid << replaced;
@@ -35,6 +37,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        // Names that are no text are beyond the temporary folder's own clean-up.
+        const auto remove = qScopeGuard([&] {
+            for (const QByteArray& file : files) {
+                ::unlink((folder + file).constData());
+                if (file.contains('/'))
+                    ::rmdir((folder + file.left(file.indexOf('/'))).constData());
+            }
+        });
         for (const QByteArray& file : files) {
             if (file.contains('/'))
                 QCOMPARE(::mkdir((folder + file.left(file.indexOf('/'))).constData(), 0700), 0);
