@@ -32,13 +32,13 @@ Decision decide(Zone zone, const Carried& carried, bool firstFileShown) {
         zone = Zone::FirstFile;
     }
     if (zone == Zone::None)
-        return refuse(Refusal::NotHere);
+        return refuse(items.empty() && carried.hasText ? Refusal::TextOffCheckField : Refusal::NotHere);
     if (items.empty() && !carried.hasText)
         return refuse(Refusal::NothingToTake);
     if (!carried.copyable)
         return refuse(Refusal::OnlyMove);
     if (items.empty())
-        return zone == Zone::CheckField ? Decision{Action::Text} : refuse(Refusal::TextOnFileRows);
+        return zone == Zone::CheckField ? Decision{Action::Text} : refuse(Refusal::TextOffCheckField);
     // Addresses decide, even when text comes with them: a web address is no digest to check.
     if (!std::all_of(items.begin(), items.end(), [](const Item& item) { return item.localFile; }))
         return refuse(Refusal::NotOnThisComputer);

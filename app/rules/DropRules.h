@@ -45,7 +45,7 @@ enum class Refusal {
     TooMany,           // more than two addresses
     Folder,            // a folder among them
     OneChecksumFile,   // two files on the check field
-    TextOnFileRows,    // text where files go
+    TextOffCheckField, // text anywhere but on the check field
     NoFirstFile,       // a checksum file on the check field while no first file is shown
 };
 

@@ -166,7 +166,7 @@ QString dropRefused(DropRules::Refusal why, const QString& checksumFile) {
         return QStringLiteral("A folder has no digest: drop a file");
     case Refusal::OneChecksumFile:
         return QStringLiteral("One checksum file here; two files go on the rows above");
-    case Refusal::TextOnFileRows:
+    case Refusal::TextOffCheckField:
         return QStringLiteral("Text goes on the check field");
     case Refusal::NoFirstFile:
         return QStringLiteral("No first file to look up in %1 yet").arg(checksumFile);

@@ -461,6 +461,9 @@ void tst_checksumdrops::drops_data() {
     QTest::newRow("text on the first rows")
         << QByteArrayList() << md5Of(m_dataA) << firstRows << 0 << "Text goes on the check field" << QByteArray()
         << QByteArray() << QString() << 0;
+    QTest::newRow("text below the check field")
+        << QByteArrayList() << md5Of(m_dataA) << below << 0 << "Text goes on the check field" << QByteArray()
+        << QByteArray() << QString() << 0;
     QTest::newRow("neither files nor text")
         << QByteArrayList() << QString() << checkRow << 0 << "Only files and text can be dropped here" << QByteArray()
         << QByteArray() << QString() << 0;
