@@ -153,13 +153,23 @@ void CheckField::lookBesideFirstFile() {
 
 void CheckField::lookUpChecksumFile(const QString& checksumFile) {
     const std::optional<QByteArray> fileBytes = FileNames::bytesOf(checksumFile);
-    if (m_firstFile.isEmpty() || !fileBytes) {
+    if (!fileBytes) {
         m_dropped->cancel();
         m_note = Messages::noFirstFile(QFileInfo(checksumFile).fileName());
         updateToolTip();
         return;
     }
-    m_dropped->lookUp(*fileBytes, m_firstFile);
+    lookUpChecksumFile(*fileBytes);
+}
+
+void CheckField::lookUpChecksumFile(const QByteArray& checksumFile) {
+    if (m_firstFile.isEmpty()) {
+        m_dropped->cancel();
+        m_note = Messages::noFirstFile(QFileInfo(QFile::decodeName(checksumFile)).fileName());
+        updateToolTip();
+        return;
+    }
+    m_dropped->lookUp(checksumFile, m_firstFile);
 }
 
 void CheckField::cancelLookups() {

@@ -76,6 +76,8 @@ public:
     void lookBesideFirstFile();
     // Looks for the first file's entries in a checksum file dropped on the field.
     void lookUpChecksumFile(const QString& checksumFile);
+    // The same for a list given by its path's bytes, used as they are (a name that is not UTF-8 too).
+    void lookUpChecksumFile(const QByteArray& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
     // The window is closed: lookups stop and no answer is taken any more.
