@@ -2,13 +2,12 @@
 #include "app/ErrorReporter.h"
 #include "app/Fonts.h"
 #include "app/ListCheckCommand.h"
-#include "app/ListCheckWindow.h"
+#include "app/ListWindows.h"
 #include "app/ProductsInstance.h"
 #include "app/Version.h"
 #include "app/frmMain.h"
 #include "app/frmProducts.h"
 #include "app/widgets/LinkLabel.h"
-#include "checksum/ListReader.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "controls/socialshare/SocialShare.h"
@@ -24,48 +23,16 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QMessageBox>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr const char* programName = "ferrow-md5";
-
-// Opens the window of one checksum list, or says why the list cannot be checked.
-std::unique_ptr<ListCheckWindow> openListWindow(const std::string& list, QThreadPool& pool) {
-    const ChecksumList::ReadResult read = ChecksumList::readList(list);
-    const QString name = QFile::decodeName(QByteArray::fromStdString(list));
-    QString problem;
-    switch (read.status) {
-    case ChecksumList::ReadResult::Status::Read:
-        if (read.entries.empty())
-            problem = QObject::tr("%1 names no file with a checksum.").arg(name);
-        break;
-    case ChecksumList::ReadResult::Status::NameDisagrees:
-        problem = QObject::tr("The name of %1 gives another algorithm than its checksums.").arg(name);
-        break;
-    case ChecksumList::ReadResult::Status::NotAFile:
-        problem = QObject::tr("%1 is not a file.").arg(name);
-        break;
-    case ChecksumList::ReadResult::Status::Unreadable:
-    case ChecksumList::ReadResult::Status::Stopped:
-        problem = QObject::tr("%1 could not be read: %2").arg(name, QString::fromStdString(read.reason));
-        break;
-    }
-    if (!problem.isEmpty()) {
-        QMessageBox::warning(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
-        return nullptr;
-    }
-    auto window = std::make_unique<ListCheckWindow>(std::filesystem::path(list), read.entries, pool);
-    window->show();
-    return window;
-}
 
 // Background work the windows start (checksum lookups, the lists' checks) runs on a pool of the
 // program's own, never on Qt's global one: a lookup stuck on a dead network share holds one of these
@@ -75,17 +42,14 @@ constexpr std::chrono::milliseconds exitWait{2000};
 
 // The windows, until the last one is closed; their background work runs on background.
 int runWindows(const CommandLine& commandLine, QThreadPool& background) {
-    // The lists' windows, from the command line or dropped on the main window; the program ends when the
-    // last window is closed. The pool stats the files and ends the checks of closed windows.
-    std::vector<std::unique_ptr<ListCheckWindow>> listWindows;
-    const auto openList = [&background, &listWindows](const std::string& list) {
-        if (auto window = openListWindow(list, background))
-            listWindows.push_back(std::move(window));
-    };
+    // The lists' windows, from the command line or dropped on the main window; each is freed when it is
+    // closed, and the program ends when the last window of either kind is.
+    ListWindows listWindows(background);
+    const auto openList = [&listWindows](const std::string& list) { listWindows.open(list); };
     if (commandLine.action == CommandLine::Action::CheckLists) {
         for (const std::string& list : commandLine.lists)
             openList(list);
-        return listWindows.empty() ? 1 : QApplication::exec();
+        return listWindows.count() == 0 ? 1 : QApplication::exec();
     }
 
     EventLoopYield eventLoopYield;

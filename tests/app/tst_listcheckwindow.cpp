@@ -2,11 +2,13 @@
 // "problems only" filter, the report, sorting once done, and Cancel.
 #include "../checksum/FakeFileSource.h"
 #include "app/ListCheckWindow.h"
+#include "app/ListWindows.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -112,6 +114,56 @@ private slots:
         QVERIFY(window.findChild<QLabel*>("summary")->text().endsWith(QStringLiteral("cancelled, 50 not checked")));
         QCOMPARE(window.report(), QByteArray());
         held->release(1000);
+    }
+
+    // A window closed while its check runs is freed at once, while the file being read still hangs; its
+    // check ends there, and what it still finds goes nowhere. The program ends with the last window.
+    void closedWindowsAreFreed() {
+        auto held = std::make_shared<FakeFileControl>(std::string(100'000, 'h'));
+        held->holdFrom = 0;
+        // However the test ends, the pool must not be left waiting for the read.
+        const auto unhold = qScopeGuard([held] { held->release(1000); });
+        auto opens = std::make_shared<std::atomic<int>>(0);
+        std::vector<ListEntry> entries;
+        for (int i = 0; i < 50; ++i)
+            entries.push_back({"f" + std::to_string(i), std::string(32, '0'), Algorithm::Md5, i + 1});
+        ListChecker::Options options;
+        options.workers = 1;
+        options.open = [held, opens](const std::string&) {
+            ++*opens;
+            return std::make_unique<FakeFileSource>(held);
+        };
+        ListWindows windows(m_pool);
+        QPointer<ListCheckWindow> checking =
+            windows.adopt(std::make_unique<ListCheckWindow>("/nowhere/list.md5", entries, m_pool, options));
+        QPointer<ListCheckWindow> other =
+            windows.adopt(std::make_unique<ListCheckWindow>("/nowhere/other.md5", std::vector<ListEntry>{}, m_pool));
+        QVERIFY(held->waitForRead(0));
+
+        QVERIFY(checking->close());
+        QTRY_VERIFY(checking.isNull());
+        QCOMPARE(windows.count(), std::size_t(1));
+        QVERIFY(!held->isClosed()); // the read still hangs
+
+        held->release(1000);
+        QVERIFY(m_pool.waitForDone(30000));
+        QVERIFY(held->isClosed());
+        QCOMPARE(opens->load(), 1);
+
+        // The event loop ends when the last window closes, as the program's does.
+        QTimer::singleShot(0, other, &QWidget::close);
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        watchdog.start(30000);
+        QApplication::exec();
+        QVERIFY(!timedOut);
+        QTRY_VERIFY(other.isNull());
+        QCOMPARE(windows.count(), std::size_t(0));
     }
 };
 

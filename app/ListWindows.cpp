@@ -1,0 +1,66 @@
+#include "app/ListWindows.h"
+#include "app/ListCheckWindow.h"
+#include "app/Version.h"
+#include "checksum/ListReader.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QMessageBox>
+
+#include <algorithm>
+
+ListWindows::ListWindows(QThreadPool& pool, QObject* parent) : QObject(parent), m_pool(pool) {}
+
+ListWindows::~ListWindows() = default;
+
+ListCheckWindow* ListWindows::open(const std::string& list) {
+    const ChecksumList::ReadResult read = ChecksumList::readList(list);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(list));
+    QString problem;
+    switch (read.status) {
+    case ChecksumList::ReadResult::Status::Read:
+        if (read.entries.empty())
+            problem = tr("%1 names no file with a checksum.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::NameDisagrees:
+        problem = tr("The name of %1 gives another algorithm than its checksums.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::NotAFile:
+        problem = tr("%1 is not a file.").arg(name);
+        break;
+    case ChecksumList::ReadResult::Status::Unreadable:
+    case ChecksumList::ReadResult::Status::Stopped:
+        problem = tr("%1 could not be read: %2").arg(name, QString::fromStdString(read.reason));
+        break;
+    }
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
+        return nullptr;
+    }
+    return adopt(std::make_unique<ListCheckWindow>(std::filesystem::path(list), read.entries, m_pool));
+}
+
+ListCheckWindow* ListWindows::adopt(std::unique_ptr<ListCheckWindow> window) {
+    window->installEventFilter(this);
+    window->show();
+    m_windows.push_back(std::move(window));
+    return m_windows.back().get();
+}
+
+bool ListWindows::eventFilter(QObject* watched, QEvent* event) {
+    // Freed once the close is done, from the event loop: the window's own handlers may still be on the stack.
+    if (event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(
+            this, [this, watched] { releaseIfClosed(watched); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void ListWindows::releaseIfClosed(const QObject* window) {
+    // Compared, never used: the window may be gone already.
+    const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                    [window](const std::unique_ptr<ListCheckWindow>& w) { return w.get() == window; });
+    if (found == m_windows.end() || (*found)->isVisible())
+        return; // a close refused, or shown again
+    std::unique_ptr<ListCheckWindow> closed = std::move(*found);
+    m_windows.erase(found);
+}
