@@ -1,33 +1,20 @@
 // `--check LIST... --no-gui`: lists read from files, names relative to each list's folder, problems with
 // the lists themselves, and the hook that adds findings of its own to a list.
 #include "app/ListCheckCommand.h"
+#include "tests/support/CapturedRun.h"
+#include "tests/support/FileTree.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-QByteArray contents(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    QByteArray text;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, qsizetype(got));
-    return text;
-}
-
-struct Run {
-    QByteArray out, err;
-    int status = -1;
+struct Run : CapturedRun {
     QStringList hooked;
 };
 
 Run run(const QStringList& lists, int hookStatus = 0, bool hook = false) {
     Run result;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     std::vector<std::string> paths;
     for (const QString& list : lists)
         paths.push_back(QFile::encodeName(list).toStdString());
@@ -39,11 +26,8 @@ Run run(const QStringList& lists, int hookStatus = 0, bool hook = false) {
             return hookStatus;
         };
     }
-    result.status = ListCheckCommand::run(paths, out, err, hooks);
-    result.out = contents(out);
-    result.err = contents(err);
-    std::fclose(out);
-    std::fclose(err);
+    static_cast<CapturedRun&>(result) =
+        CapturedRun::of([&](std::FILE* out, std::FILE* err) { return ListCheckCommand::run(paths, out, err, hooks); });
     return result;
 }
 
@@ -54,26 +38,22 @@ class tst_listcheckcommand final : public QObject {
 
     QTemporaryDir m_dir;
     QString write(const QString& name, const QByteArray& content) {
-        QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return file.fileName();
+        return FileTree::write(m_dir.path(), name, content);
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath("sub"));
-        write("sub/a.txt", "right\n");
-        write("b.txt", "right\n");
+        write("sub/a.txt", FileTree::right);
+        write("b.txt", FileTree::right);
     }
 
     // Names are relative to the list's folder, whatever the current folder; several lists in turn.
     void listsInTheirFolders() {
-        const QString first = write("sub/MD5SUMS", "aa1fd6a0f7b485ddcb4b2b066acab6ed  a.txt\n");
-        const QString second =
-            write("SHA256SUMS", "55c97802b397ef4da0d8e2ecf4a8fa33c1f4755da0eacec54c62cacbbcfd9713 *b.txt\n"
-                                "55c97802b397ef4da0d8e2ecf4a8fa33c1f4755da0eacec54c62cacbbcfd9713  sub/a.txt\n");
+        const QString first = write("sub/MD5SUMS", FileTree::rightMd5 + QByteArray("  a.txt\n"));
+        const QString second = write("SHA256SUMS", FileTree::rightSha256 + QByteArray(" *b.txt\n") +
+                                                       FileTree::rightSha256 + "  sub/a.txt\n");
         const Run both = run({first, second});
         QCOMPARE(both.out, QByteArray("a.txt: OK\nb.txt: OK\nsub/a.txt: OK\n"));
         QCOMPARE(both.err, QByteArray());
@@ -96,7 +76,7 @@ private slots:
         QFETCH(QByteArray, warning);
         if (!content.isEmpty())
             write(list, content);
-        const QString good = write("good.md5", "aa1fd6a0f7b485ddcb4b2b066acab6ed  b.txt\n");
+        const QString good = write("good.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
         QVERIFY(QDir::setCurrent(m_dir.path()));
         const Run result = run({list, good});
         QCOMPARE(result.out, QByteArray("b.txt: OK\n"));
@@ -112,7 +92,7 @@ private slots:
     }
     void hookAddsItsFindings() {
         QFETCH(int, hookStatus);
-        const QString list = write("one.md5", "aa1fd6a0f7b485ddcb4b2b066acab6ed  b.txt\n");
+        const QString list = write("one.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
         const Run result = run({list, list}, hookStatus, true);
         QCOMPARE(result.hooked, (QStringList{list, list}));
         QCOMPARE(result.err, QByteArray("ferrow-md5: signature: checked\nferrow-md5: signature: checked\n"));

@@ -3,6 +3,7 @@
 #include "../checksum/FakeFileSource.h"
 #include "app/ListCheckWindow.h"
 #include "app/ListWindows.h"
+#include "tests/support/FileTree.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -42,10 +43,8 @@ private slots:
     void checksAList() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto write = [&](const QString& name, const QByteArray& content) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
+        const auto write = [&dir](const QString& name, const QByteArray& content) {
+            FileTree::write(dir.path(), name, content);
         };
         write("b good.iso", "good\n");
         write("a bad.iso", "changed\n");

@@ -1,6 +1,8 @@
 // The text report of a list's check, against the lines coreutils 9.1's md5sum -c and sha256sum -c print
 // for the same tree (recorded once on Debian 12 and kept here as literals).
 #include "checksum/CheckReport.h"
+#include "tests/support/CapturedRun.h"
+#include "tests/support/FileTree.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,35 +40,11 @@ const char* const expectedErr = "ferrow-md5: missing back\\slash.txt: No such fi
                                 "ferrow-md5: WARNING: 5 listed files could not be read\n"
                                 "ferrow-md5: WARNING: 4 computed checksums did NOT match\n";
 
-QByteArray contents(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    QByteArray text;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, qsizetype(got));
-    return text;
-}
-
-struct Run {
-    QByteArray out, err;
-    int status = -1;
-};
-
-Run check(const QString& folder, const std::vector<ListEntry>& entries, int improperLines = 0) {
-    Run run;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (!out || !err)
-        qFatal("no temporary file");
+CapturedRun check(const QString& folder, const std::vector<ListEntry>& entries, int improperLines = 0) {
     ListChecker checker(QFile::encodeName(folder).toStdString(), entries);
-    run.status = CheckReport::write(checker, entries, improperLines, out, err, "ferrow-md5: ");
-    run.out = contents(out);
-    run.err = contents(err);
-    std::fclose(out);
-    std::fclose(err);
-    return run;
+    return CapturedRun::of([&](std::FILE* out, std::FILE* err) {
+        return CheckReport::write(checker, entries, improperLines, out, err, "ferrow-md5: ");
+    });
 }
 
 } // namespace
@@ -79,10 +57,10 @@ private slots:
         QTest::addColumn<int>("algorithm");
         QTest::addColumn<QStringList>("digests"); // of "right\n", "wrong\n", "missing\n", ""
         QTest::newRow("MD5") << int(Algorithm::Md5)
-                             << QStringList{"aa1fd6a0f7b485ddcb4b2b066acab6ed", "0f7220a0df94ad88e497ae2fa6c56cdd",
+                             << QStringList{FileTree::rightMd5, "0f7220a0df94ad88e497ae2fa6c56cdd",
                                             "676513fde5797c3785164942c97dfec1", "d41d8cd98f00b204e9800998ecf8427e"};
         QTest::newRow("SHA-256") << int(Algorithm::Sha256)
-                                 << QStringList{"55c97802b397ef4da0d8e2ecf4a8fa33c1f4755da0eacec54c62cacbbcfd9713",
+                                 << QStringList{FileTree::rightSha256,
                                                 "543df89fec85b1c280e5be7bc6a33e31203503cd6edb3084312de4db5a9b436c",
                                                 "6bbd052ab054ef222c1c87be60cd191addedd24cc882d1f5f7f7be61dc61bb3a",
                                                 "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"};
@@ -99,15 +77,14 @@ private slots:
                 entries.push_back({file, digests[k].toStdString(), Algorithm(algorithm), 0});
                 if (k == 2)
                     continue;
-                QFile f(dir.filePath(QFile::decodeName(file.c_str())));
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(k == 0 ? "right\n" : "wrong\nmore\n");
+                FileTree::write(dir.path(), QFile::decodeName(file.c_str()),
+                                k == 0 ? FileTree::right : "wrong\nmore\n");
             }
         }
         QVERIFY(QDir(dir.path()).mkdir("unreadable.txt"));
         entries.push_back({"unreadable.txt", digests[3].toStdString(), Algorithm(algorithm), 0});
 
-        const Run run = check(dir.path(), entries);
+        const CapturedRun run = check(dir.path(), entries);
         QCOMPARE(run.out, QByteArray(expectedOut));
         QCOMPARE(run.err, QByteArray(expectedErr));
         QCOMPARE(run.status, 1);
@@ -115,7 +92,7 @@ private slots:
         // Only the right files: no warnings, status 0; lines that are no entry are counted, as md5sum does,
         // without changing the status.
         entries.resize(4);
-        const Run right = check(dir.path(), entries, 2);
+        const CapturedRun right = check(dir.path(), entries, 2);
         QCOMPARE(right.out, QByteArray(expectedOut).left(QByteArray(expectedOut).indexOf("wrong")));
         QCOMPARE(right.err, QByteArray("ferrow-md5: WARNING: 2 lines are improperly formatted\n"));
         QCOMPARE(right.status, 0);

@@ -4,47 +4,12 @@ Usage: accessibility.py DIGEST VERDICT
 The program runs on a file whose MD5 is DIGEST; the check field's verdict is to read VERDICT. Exits 0 when every check passes; prints what it saw.
 """
 import sys
-import time
 
-import pyatspi
+from screen_reader import fail, walk, window_named, within
 
 WINDOW = "Ferrow-MD5 Check Utility  v1.0.7"
 digest = sys.argv[1]
 verdict = sys.argv[2]
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def within(seconds, check):
-    end = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(0.2)
-
-
-def main_window():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None:
-            continue
-        for window in app:
-            if window is not None and window.name == WINDOW:
-                return window
-    return None
-
-
-def walk(node, found):
-    for child in node:
-        if child is None:
-            continue
-        found.append(child)
-        walk(child, found)
-    return found
 
 
 def press_index(node):
@@ -58,12 +23,12 @@ def press_index(node):
     return None
 
 
-window = within(30, main_window)
+window = within(30, lambda: window_named(WINDOW))
 if window is None:
     fail("no window named %r on the accessibility bus" % WINDOW)
 print("window:", window.getRoleName(), repr(window.name))
 
-nodes = walk(window, [])
+nodes = walk(window)
 for node in nodes:
     print("  %-12s %r" % (node.getRoleName(), node.name))
 

@@ -9,11 +9,7 @@
 # Usage: accessibility.sh PROGRAM [OUTDIR]
 set -uo pipefail
 
-# Everything below runs inside its own session bus, which ends with the script.
-if [ -z "${FERROW_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
-    FERROW_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/session_bus.sh" "$@"
 
 program=$1
 outdir=${2:-.}
@@ -21,18 +17,10 @@ test_name=accessibility
 here=$(dirname "$0")
 . "$here/xsession.sh"
 require_tools xdotool import convert md5sum sha256sum xclip
-# The system's Python: the one with the AT-SPI bindings, whatever python3 comes first on PATH.
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || fail "at-spi2-core is not installed"
 # Room for the window at scale factor 2 (1528 x 922 device pixels).
 XVFB_SCREEN=1920x1200x24 start_xvfb
 
-# The accessibility bus, started here so that cleanup ends it with everything it started.
-"$launcher" --launch-immediately >"$work/a11y-bus.log" 2>&1 &
-started
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+start_accessibility_bus
 
 mkdir "$work/files"
 head -c 100000 /dev/urandom >"$work/files/some file.bin"

@@ -10,11 +10,7 @@
 # Usage: desktop_session.sh PROGRAM [OUTDIR]   (OUTDIR receives a screenshot if the check fails)
 set -uo pipefail
 
-# Everything below runs inside its own session bus, which ends with the script.
-if [ -z "${FERROW_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
-    FERROW_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/session_bus.sh" "$@"
 
 program=$1
 outdir=${2:-.}
@@ -28,10 +24,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_openbox
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 started
 within 20 xdotool search --name '^xcompmgr$' >/dev/null || fail "xcompmgr did not start"

@@ -20,12 +20,7 @@ start_xvfb
 
 shot() { import -window root "$outdir/e2e-desktop-shadow-$1.png" 2>/dev/null && echo "screenshot: $outdir/e2e-desktop-shadow-$1.png"; }
 
-# The window manager, with its default configuration, not the user's.
-mkdir -p "$work/home"
-HOME=$work/home openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_openbox
 
 # The compositing manager owns _NET_WM_CM_S0 while it runs; its selection window is named after it.
 compositor_pid=

@@ -4,50 +4,16 @@ Usage: list_window.py TITLE NAME=RESULT...
 Exits 0 when the window's table holds each NAME with its RESULT and the summary reads as text.
 """
 import sys
-import time
 
-import pyatspi
+from screen_reader import fail, walk, window_named, within
 
 title = sys.argv[1]
 expected = dict(arg.split("=", 1) for arg in sys.argv[2:])
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def within(seconds, check):
-    end = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(0.2)
-
-
-def window():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None:
-            continue
-        for child in app:
-            if child is not None and child.name == title:
-                return child
-    return None
-
-
-def walk(node, found):
-    for child in node:
-        if child is None:
-            continue
-        found.append(child)
-        walk(child, found)
-    return found
-
-
 def rows_read():
     """The table's rows as a screen reader reads them: {name: result}."""
-    nodes = walk(win, [])
+    nodes = walk(win)
     tables = [n for n in nodes if n.getRoleName() == "table"]
     if len(tables) != 1:
         return None
@@ -60,7 +26,7 @@ def rows_read():
     return read
 
 
-win = within(30, window)
+win = within(30, lambda: window_named(title))
 if win is None:
     fail("no window named %r on the accessibility bus" % title)
 print("window:", win.getRoleName(), repr(win.name))
@@ -70,7 +36,7 @@ if table_rows is None:
     fail("the table reads %r, expected %r" % (rows_read(), expected))
 print("rows read:", table_rows)
 
-nodes = walk(win, [])
+nodes = walk(win)
 # The labels read as their text: the summary among them.
 summary = "1 OK \u00b7 1 failed \u00b7 1 missing"
 labels = [n.name for n in nodes if n.getRoleName() == "label"]

@@ -69,3 +69,25 @@ root_pixel() {
         convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
 }
+
+# The accessibility bus in the session bus (see session_bus.sh), with the program's accessibility on, as a
+# screen reader has it; sets python to the system's Python, the one with the AT-SPI bindings, whatever
+# python3 comes first on PATH. Ended by cleanup.
+start_accessibility_bus() {
+    python=/usr/bin/python3
+    "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    [ -x "$launcher" ] || fail "at-spi2-core is not installed"
+    "$launcher" --launch-immediately >"$work/a11y-bus.log" 2>&1 &
+    started
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+}
+
+# The window manager (openbox) with its default configuration, never the user's: its home is the test's.
+start_openbox() {
+    mkdir -p "$work/home"
+    HOME=$work/home openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    started
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    within 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+}
