@@ -1,11 +1,10 @@
 #include "signature/ListSignature.h"
 #include "signature/SignatureWords.h"
+#include "tests/support/GnupgHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -30,15 +29,6 @@ namespace {
 const QByteArray kList = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08  ferrow.iso\n"
                          "60303ae22b998861bce3b28f33eec1be758a213c86c93c076dbe9f558c11c752  ferrow.iso.torrent\n";
 const QByteArray kOtherList = "0000000000000000000000000000000000000000000000000000000000000000  ferrow.iso\n";
-
-// A folder in /tmp with a short name: gpg-agent's socket lies in its GnuPG home, and a socket's path
-// may not be longer than 107 bytes.
-std::unique_ptr<QTemporaryDir> shortTemporaryDir() {
-    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/fg.XXXXXX"));
-    if (dir->isValid())
-        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return dir;
-}
 
 // Accepts connections on a loopback port and counts them, closing each at once, until destroyed.
 class ConnectionRecorder {
@@ -90,51 +80,16 @@ class tst_listsignature : public QObject {
     Q_OBJECT
 
     // The publisher's GnuPG home: it made the keys, so it holds and certifies them.
-    std::unique_ptr<QTemporaryDir> m_publisher;
+    std::unique_ptr<GnupgHome> m_publisher;
     // A user who imported the release key without certifying it.
-    std::unique_ptr<QTemporaryDir> m_imported;
+    std::unique_ptr<GnupgHome> m_imported;
     // A user without any key, whose gpg.conf asks for missing keys from a keyserver on a local port.
-    std::unique_ptr<QTemporaryDir> m_stranger;
+    std::unique_ptr<GnupgHome> m_stranger;
     std::unique_ptr<QTemporaryDir> m_files;
     QString m_releaseKey; // fingerprints
     QString m_oldKey;
     QString m_datedKey;
-    int m_keyserverPort = 0;
     std::unique_ptr<ConnectionRecorder> m_keyserver;
-
-    QByteArray gpg(const QString& home, const QStringList& arguments, bool* ok = nullptr) {
-        QProcess process;
-        process.start(QStringLiteral("gpg"),
-                      QStringList{QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--yes"),
-                                  QStringLiteral("--no-tty"), QStringLiteral("--passphrase"), QString()} +
-                          arguments);
-        process.closeWriteChannel();
-        const bool finished = process.waitForFinished(30000);
-        const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        if (ok)
-            *ok = succeeded;
-        else if (!succeeded)
-            qWarning("gpg %s: %s", qPrintable(arguments.join(' ')), process.readAllStandardError().constData());
-        return process.readAllStandardOutput();
-    }
-
-    QString makeKey(const QString& userId, const QStringList& extra = {},
-                    const QString& expiry = QStringLiteral("never")) {
-        bool ok = false;
-        gpg(m_publisher->path(),
-            extra + QStringList{QStringLiteral("--quick-gen-key"), userId, QStringLiteral("ed25519"),
-                                QStringLiteral("sign"), expiry},
-            &ok);
-        if (!ok)
-            return {};
-        const QByteArray listing =
-            gpg(m_publisher->path(), {QStringLiteral("--with-colons"), QStringLiteral("--list-keys"), userId});
-        for (const QByteArray& line : listing.split('\n')) {
-            if (line.startsWith("fpr:"))
-                return QString::fromLatin1(line.split(':').value(9));
-        }
-        return {};
-    }
 
     QString path(const QString& name) const { return m_files->filePath(name); }
 
@@ -146,21 +101,8 @@ class tst_listsignature : public QObject {
         return file.fileName();
     }
 
-    QByteArray read(const QString& name) {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // Signs text with key (a fingerprint) in the publisher's home: mode is --clearsign, --detach-sign
-    // or "--armor --detach-sign". The time is faked when given ("20200101T000000").
     QByteArray sign(const QByteArray& text, const QString& key, const QStringList& mode, const QString& time = {}) {
-        const QString input = write(QStringLiteral("to-sign"), text);
-        const QString output = path(QStringLiteral("signed"));
-        QStringList arguments{QStringLiteral("--local-user"), key + '!', QStringLiteral("--output"), output};
-        if (!time.isEmpty())
-            arguments += {QStringLiteral("--faked-system-time"), time};
-        gpg(m_publisher->path(), arguments + mode + QStringList{input});
-        return read(QStringLiteral("signed"));
+        return m_publisher->sign(text, key, mode, time);
     }
 
     QString home(const QString& who) const {
@@ -177,22 +119,9 @@ class tst_listsignature : public QObject {
 
     // Ends the agents (and the stranger's key fetcher) the homes started, then removes the homes.
     void killAgents() {
-        auto kill = [](std::unique_ptr<QTemporaryDir>& home, const QStringList& components) {
-            if (!home || !home->isValid())
-                return;
-            for (const QString& component : components)
-                QProcess::execute(QStringLiteral("gpgconf"),
-                                  {QStringLiteral("--homedir"), home->path(), QStringLiteral("--kill"), component});
-            // An agent told to end may still be removing its sockets for a moment.
-            home->setAutoRemove(false);
-            QDir dir(home->path());
-            for (int attempt = 0; attempt < 100 && !dir.removeRecursively(); ++attempt)
-                QThread::msleep(20);
-            home.reset();
-        };
-        kill(m_publisher, {QStringLiteral("gpg-agent")});
-        kill(m_imported, {QStringLiteral("gpg-agent")});
-        kill(m_stranger, {QStringLiteral("gpg-agent"), QStringLiteral("dirmngr")});
+        m_publisher.reset();
+        m_imported.reset();
+        m_stranger.reset();
     }
 
 public:
@@ -201,26 +130,21 @@ public:
 private slots:
     void initTestCase() {
         ListSignature::initialise();
-        m_publisher = shortTemporaryDir();
-        m_imported = shortTemporaryDir();
-        m_stranger = shortTemporaryDir();
+        m_publisher = std::make_unique<GnupgHome>();
+        m_imported = std::make_unique<GnupgHome>();
+        m_stranger = std::make_unique<GnupgHome>();
         m_files = shortTemporaryDir();
         QVERIFY(m_publisher->isValid() && m_imported->isValid() && m_stranger->isValid() && m_files->isValid());
 
-        m_releaseKey = makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        m_oldKey = makeKey(QStringLiteral("Old Release Key <old@example.org>"));
+        m_releaseKey = m_publisher->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
+        m_oldKey = m_publisher->makeKey(QStringLiteral("Old Release Key <old@example.org>"));
         // Made in 2020 to last a day: long expired now.
-        m_datedKey =
-            makeKey(QStringLiteral("Dated Key <dated@example.org>"),
-                    {QStringLiteral("--faked-system-time"), QStringLiteral("20200101T000000")}, QStringLiteral("1d"));
+        m_datedKey = m_publisher->makeKey(QStringLiteral("Dated Key <dated@example.org>"),
+                                          {QStringLiteral("--faked-system-time"), QStringLiteral("20200101T000000")},
+                                          QStringLiteral("1d"));
         QVERIFY(!m_releaseKey.isEmpty() && !m_oldKey.isEmpty() && !m_datedKey.isEmpty());
 
-        bool ok = false;
-        const QByteArray releasePublic =
-            gpg(m_publisher->path(), {QStringLiteral("--armor"), QStringLiteral("--export"), m_releaseKey});
-        write(QStringLiteral("release.key"), releasePublic);
-        gpg(m_imported->path(), {QStringLiteral("--import"), path(QStringLiteral("release.key"))}, &ok);
-        QVERIFY(ok);
+        QVERIFY(m_imported->import(m_publisher->exportKey(m_releaseKey)));
 
         m_keyserver = std::make_unique<ConnectionRecorder>();
         QVERIFY(m_keyserver->port() > 0);
@@ -402,7 +326,7 @@ private slots:
         // The same home, used by gpg itself, does reach the keyserver: the setup above can show a fetch.
         const QString signedFile = write(QStringLiteral("fetch.asc"), clearSigned);
         bool verified = true;
-        gpg(m_stranger->path(), {QStringLiteral("--verify"), signedFile}, &verified);
+        m_stranger->gpg({QStringLiteral("--verify"), signedFile}, &verified);
         QVERIFY(!verified);
         QTRY_VERIFY_WITH_TIMEOUT(m_keyserver->connections() > 0, 10000);
     }
@@ -442,9 +366,7 @@ private:
         QVERIFY(certificate.open(QIODevice::ReadOnly));
         // gpg guards the certificate against an accidental import with a colon before its armour.
         const QByteArray armour = certificate.readAll().replace(":-----BEGIN", "-----BEGIN");
-        bool ok = false;
-        gpg(m_publisher->path(), {QStringLiteral("--import"), write(QStringLiteral("old.rev"), armour)}, &ok);
-        QVERIFY(ok);
+        QVERIFY(m_publisher->import(armour));
     }
 };
 
