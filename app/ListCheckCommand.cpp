@@ -5,8 +5,6 @@
 #include "signature/ListSignature.h"
 #include "signature/SignatureWords.h"
 
-#include <system_error>
-
 namespace ListCheckCommand {
 
 namespace {
@@ -19,33 +17,7 @@ void warn(std::FILE* err, const std::string& text) {
 // Whether the list may be signed: it holds a clear-signed part, or a signature file lies beside it. Only
 // then is GnuPG started, so an unsigned list costs nothing more.
 bool maybeSigned(const std::filesystem::path& path, const ChecksumList::ReadResult& read) {
-    if (read.clearSigned)
-        return true;
-    std::error_code error;
-    for (const std::filesystem::path& candidate : ListSignature::detachedCandidates(path)) {
-        if (std::filesystem::exists(candidate, error))
-            return true;
-    }
-    return false;
-}
-
-// The entries of text, read as the list at path.
-ChecksumList::ReadResult readText(const std::filesystem::path& path, std::string_view text) {
-    ChecksumList::Reader reader(path.filename().string());
-    ChecksumList::ReadResult result;
-    result.named = reader.namedAlgorithm();
-    reader.feed(text);
-    reader.finish();
-    result.entryCount = reader.entryCount();
-    result.longLines = reader.longLines();
-    result.clearSigned = reader.clearSigned();
-    if (reader.disagreement()) {
-        result.status = ChecksumList::ReadResult::Status::NameDisagrees;
-        result.differs = reader.disagreement();
-        return result;
-    }
-    result.entries = reader.takeEntries();
-    return result;
+    return read.clearSigned || ListSignature::hasDetachedSignature(path);
 }
 
 // Says what the list's signature is. The entries become those of the text the signature was checked
@@ -57,7 +29,7 @@ bool checkSignature(const std::string& list, const std::filesystem::path& path, 
     const ListSignature::Result signature = ListSignature::checkFile(path);
     warn(err, list + ": " + SignatureWords::describe(signature));
     if (signature.clearSigned || !signature.signatures.empty())
-        read = readText(path, signature.signedText);
+        read = ChecksumList::readText(path.filename().string(), signature.signedText);
     if (signature.linesOutside > 0)
         warn(err, list + ": " + SignatureWords::linesOutside(signature.linesOutside));
     return ListSignature::isAlarm(signature.verdict);

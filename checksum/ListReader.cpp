@@ -596,6 +596,26 @@ std::optional<ListEntry> Reader::disagreement() const {
     return m->differs[1] ? m->differs[1] : m->differs[0];
 }
 
+namespace {
+
+// Ends the reading of a whole list: the totals, and the entries unless their algorithm disagrees with the
+// list's name.
+ReadResult finishRead(Reader& reader, ReadResult result) {
+    reader.finish();
+    result.entryCount = reader.entryCount();
+    result.longLines = reader.longLines();
+    result.clearSigned = reader.clearSigned();
+    if (reader.disagreement()) {
+        result.status = ReadResult::Status::NameDisagrees;
+        result.differs = reader.disagreement();
+        return result;
+    }
+    result.entries = reader.takeEntries();
+    return result;
+}
+
+} // namespace
+
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options) {
     ReadResult result;
     std::error_code error;
@@ -630,17 +650,16 @@ ReadResult readList(const std::filesystem::path& path, const ReadOptions& option
         result.reason = failure.description();
         return result;
     }
-    reader.finish();
-    result.entryCount = reader.entryCount();
-    result.longLines = reader.longLines();
-    result.clearSigned = reader.clearSigned();
-    if (reader.disagreement()) {
-        result.status = ReadResult::Status::NameDisagrees;
-        result.differs = reader.disagreement();
-        return result;
-    }
-    result.entries = reader.takeEntries();
-    return result;
+    return finishRead(reader, std::move(result));
+}
+
+ReadResult readText(std::string_view listName, std::string_view text, const ReadOptions& options) {
+    Reader reader(listName);
+    reader.setFilter(options.keep);
+    ReadResult result;
+    result.named = reader.namedAlgorithm();
+    reader.feed(text);
+    return finishRead(reader, std::move(result));
 }
 
 ReadResult findEntries(const std::filesystem::path& path, const std::filesystem::path& target, ReadOptions options) {

@@ -101,6 +101,8 @@ struct ReadOptions {
 
 // Reads the list at path. Only a regular file is opened (a pipe of that name would never end).
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options = {});
+// Reads a list's text, already in memory, as the list named listName (its file name, no folder).
+ReadResult readText(std::string_view listName, std::string_view text, const ReadOptions& options = {});
 // The entries of the list at path that name target (options.keep is replaced).
 ReadResult findEntries(const std::filesystem::path& path, const std::filesystem::path& target,
                        ReadOptions options = {});

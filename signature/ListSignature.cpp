@@ -269,6 +269,15 @@ std::vector<std::filesystem::path> detachedCandidates(const std::filesystem::pat
     return candidates;
 }
 
+bool hasDetachedSignature(const std::filesystem::path& list) {
+    std::error_code error;
+    for (const std::filesystem::path& candidate : detachedCandidates(list)) {
+        if (std::filesystem::exists(candidate, error))
+            return true;
+    }
+    return false;
+}
+
 Result verifySigned(std::string_view signedData, const Options& options) {
     std::string problem;
     const std::unique_ptr<GpgME::Context> context = makeContext(options, problem);

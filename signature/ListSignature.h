@@ -79,6 +79,8 @@ bool isAlarm(Verdict verdict);
 
 // The detached signature files that may lie beside a list, in the order they are tried.
 std::vector<std::filesystem::path> detachedCandidates(const std::filesystem::path& list);
+// Whether one of them exists.
+bool hasDetachedSignature(const std::filesystem::path& list);
 
 struct Options {
     // The GnuPG home to use; empty for the user's own (GNUPGHOME, else the default).
