@@ -4,14 +4,22 @@
 #include <QFile>
 #include <QLocale>
 
-ListCheckModel::ListCheckModel(std::vector<ListEntry> entries, QObject* parent)
-    : QAbstractTableModel(parent), m_entries(std::move(entries)) {
+ListCheckModel::ListCheckModel(std::vector<ListEntry> entries, QObject* parent) : QAbstractTableModel(parent) {
+    setEntries(std::move(entries));
+}
+
+void ListCheckModel::setEntries(std::vector<ListEntry> entries) {
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_names.clear();
     m_names.reserve(m_entries.size());
     for (const ListEntry& entry : m_entries)
         m_names.push_back(QFile::decodeName(QByteArray::fromStdString(CheckReport::escapedName(entry.name))));
     m_sizes.assign(m_entries.size(), -1);
-    m_results.resize(m_entries.size());
+    m_results.assign(m_entries.size(), std::nullopt);
+    m_counts = Counts{};
     m_counts.pending = int(m_entries.size());
+    endResetModel();
 }
 
 int ListCheckModel::rowCount(const QModelIndex& parent) const {

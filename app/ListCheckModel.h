@@ -29,6 +29,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const std::vector<ListEntry>& entries() const { return m_entries; }
+    // Replaces the rows: the entries, none of them with a size or a result yet.
+    void setEntries(std::vector<ListEntry> entries);
 
     // Sizes from the file system, in list order; -1 where the file could not be stat'ed.
     void setSizes(const std::vector<qint64>& sizes);

@@ -1,4 +1,7 @@
 #include "app/ListCheckWindow.h"
+#include "app/SignatureLookup.h"
+#include "app/rules/DigestColours.h"
+#include "signature/SignatureWords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,17 +56,33 @@ QString duration(qint64 seconds) {
 
 ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vector<ListEntry> entries,
                                  QThreadPool& pool, ListChecker::Options options, QWidget* parent)
-    : QWidget(parent), m_pool(pool) {
+    : ListCheckWindow(listPath, pool, std::move(options), parent) {
+    m_signature = ListSignature::Result{};
+    start(std::move(entries));
+}
+
+ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadPool& pool,
+                                 ListSignature::Options signature, ListChecker::Options options, QWidget* parent)
+    : ListCheckWindow(listPath, pool, std::move(options), parent) {
+    m_signatureLookup = new SignatureLookup(pool, std::move(signature), this);
+    connect(m_signatureLookup, &SignatureLookup::answered, this, [this](const SignatureLookup::Answer& answer) {
+        std::vector<ListEntry> entries;
+        if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read)
+            entries = answer.read->entries;
+        takeSignature(answer.signature, std::move(entries));
+    });
+    m_signatureLookup->checkAndRead(QByteArray::fromStdString(listPath.string()));
+    updateStatus();
+}
+
+ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadPool& pool, ListChecker::Options options,
+                                 QWidget* parent)
+    : QWidget(parent), m_pool(pool), m_folder(listPath.parent_path().empty() ? "." : listPath.parent_path()),
+      m_options(std::move(options)) {
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(listPath.filename().string())));
-    const std::filesystem::path folder = listPath.parent_path().empty() ? "." : listPath.parent_path();
 
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const ListEntry& entry : entries)
-        paths.push_back((folder / entry.name).string());
-
-    m_model = new ListCheckModel(entries, this);
+    m_model = new ListCheckModel({}, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(ListCheckModel::SortRole);
@@ -73,6 +92,8 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vec
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_summary->setWordWrap(true);
+    m_summary->setMargin(3);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setAccessibleName(tr("Progress"));
@@ -131,6 +152,24 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vec
     connect(m_copy, &QPushButton::clicked, this, &ListCheckWindow::copyReport);
     connect(m_save, &QPushButton::clicked, this, &ListCheckWindow::askSaveReport);
     connect(m_cancel, &QPushButton::clicked, this, &ListCheckWindow::cancel);
+    connect(&m_poll, &QTimer::timeout, this, &ListCheckWindow::takeResults);
+}
+
+bool ListCheckWindow::isCheckingSignature() const {
+    return m_signatureLookup && m_signatureLookup->isPending();
+}
+
+void ListCheckWindow::takeSignature(const ListSignature::Result& signature, std::vector<ListEntry> entries) {
+    m_signature = signature;
+    start(std::move(entries));
+}
+
+void ListCheckWindow::start(std::vector<ListEntry> entries) {
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const ListEntry& entry : entries)
+        paths.push_back((m_folder / entry.name).string());
+    m_model->setEntries(entries);
 
     // The sizes, for the size column and the time left, without touching the disk on this thread.
     auto* sizes = new QFutureWatcher<std::vector<qint64>>(this);
@@ -144,9 +183,8 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vec
     });
     sizes->setFuture(QtConcurrent::run(&m_pool, statSizes, std::move(paths)));
 
-    m_checker = std::make_unique<ListChecker>(folder, std::move(entries), std::move(options));
+    m_checker = std::make_unique<ListChecker>(m_folder, std::move(entries), m_options);
     m_clock.start();
-    connect(&m_poll, &QTimer::timeout, this, &ListCheckWindow::takeResults);
     m_poll.start(pollMs);
     updateStatus();
 }
@@ -190,7 +228,12 @@ void ListCheckWindow::updateStatus() {
         summary += tr(" \u00b7 cancelled, %1 not checked").arg(counts.pending);
     else if (counts.pending)
         summary += tr(" \u00b7 %1 to check").arg(counts.pending);
-    m_summary->setText(summary);
+    showSummary(summary, counts);
+    if (isCheckingSignature()) {
+        m_progress->setValue(0);
+        m_rate->clear();
+        return;
+    }
     if (!m_checker) {
         m_progress->setValue(m_cancelled ? m_progress->value() : m_progress->maximum());
         const double seconds = double(m_clock.elapsed()) / 1000.0;
@@ -216,6 +259,49 @@ void ListCheckWindow::updateStatus() {
     m_rate->setText(rateText);
 }
 
+void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts& counts) {
+    const int rows = m_model->rowCount();
+    QStringList notes; // in the tool tip and the description only
+    if (isCheckingSignature())
+        summary = QString::fromStdString(SignatureWords::checking());
+    else if (rows == 0)
+        summary = m_cancelled ? tr("cancelled") : tr("no file with a checksum");
+    if (m_signature) {
+        const QString words = QString::fromStdString(SignatureWords::describe(*m_signature));
+        // Most lists are unsigned, and that is no error: said only where it is looked for.
+        if (m_signature->verdict == ListSignature::Verdict::NotSigned)
+            notes << words;
+        else
+            summary += QStringLiteral(" \u00b7 ") + words;
+        if (m_signature->linesOutside > 0)
+            summary += QStringLiteral(" \u00b7 ") +
+                       QString::fromStdString(SignatureWords::linesOutside(m_signature->linesOutside));
+    }
+    m_summary->setText(summary);
+    const QString full = notes.isEmpty() ? summary : summary + QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
+    if (m_summary->toolTip() != full) {
+        m_summary->setToolTip(full);
+        m_summary->setAccessibleDescription(full);
+    }
+
+    // Never green before the signature is known, and red for an altered list whatever its files say.
+    std::optional<OleColor> colour;
+    if (m_signature && ListSignature::isAlarm(m_signature->verdict))
+        colour = DigestColours::mismatch;
+    else if (m_signature && !isRunning() && !m_cancelled && rows > 0 && counts.pending == 0)
+        colour = counts.ok == rows ? DigestColours::match : DigestColours::mismatch;
+    if (colour == m_summaryColour)
+        return;
+    m_summaryColour = colour;
+    QPalette palette;
+    if (colour) {
+        palette.setColor(QPalette::Window, toQColor(*colour));
+        palette.setColor(QPalette::WindowText, Qt::black);
+    }
+    m_summary->setAutoFillBackground(colour.has_value());
+    m_summary->setPalette(palette);
+}
+
 void ListCheckWindow::finish() {
     m_poll.stop();
     releaseChecker();
@@ -227,6 +313,12 @@ void ListCheckWindow::finish() {
 }
 
 void ListCheckWindow::cancel() {
+    if (isCheckingSignature()) {
+        m_signatureLookup->cancel();
+        m_cancelled = true;
+        finish();
+        return;
+    }
     if (!m_checker)
         return;
     m_cancelled = true;
@@ -268,6 +360,9 @@ void ListCheckWindow::askSaveReport() {
 }
 
 void ListCheckWindow::closeEvent(QCloseEvent* event) {
+    // A signature's answer after the close starts no check.
+    if (m_signatureLookup)
+        m_signatureLookup->cancel();
     m_poll.stop();
     releaseChecker();
     QWidget::closeEvent(event);

@@ -2,6 +2,7 @@
 #include "app/ListCheckWindow.h"
 #include "app/Version.h"
 #include "checksum/ListReader.h"
+#include "signature/ListSignature.h"
 
 #include <QEvent>
 #include <QFile>
@@ -37,7 +38,11 @@ ListCheckWindow* ListWindows::open(const std::string& list) {
         QMessageBox::warning(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
         return nullptr;
     }
-    return adopt(std::make_unique<ListCheckWindow>(std::filesystem::path(list), read.entries, m_pool));
+    // A list that is signed, or may be, is read again from the text its signature covers once that is checked.
+    const std::filesystem::path path(list);
+    if (read.clearSigned || ListSignature::hasDetachedSignature(path))
+        return adopt(std::make_unique<ListCheckWindow>(path, m_pool, ListSignature::Options{}));
+    return adopt(std::make_unique<ListCheckWindow>(path, read.entries, m_pool));
 }
 
 ListCheckWindow* ListWindows::adopt(std::unique_ptr<ListCheckWindow> window) {

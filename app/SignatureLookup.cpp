@@ -1,0 +1,73 @@
+#include "app/SignatureLookup.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+SignatureLookup::Answer checkList(const QByteArray& list, const ListSignature::Options& options, bool read) {
+    const std::filesystem::path path(list.toStdString());
+    SignatureLookup::Answer answer{list, ListSignature::checkFile(path, options), std::nullopt};
+    if (read) {
+        answer.read = ChecksumList::readText(path.filename().string(), answer.signature.signedText);
+        // The entries are what the window wants of the text; a copy of a large list is not.
+        answer.signature.signedText.clear();
+        answer.signature.signedText.shrink_to_fit();
+    }
+    return answer;
+}
+
+} // namespace
+
+SignatureLookup::SignatureLookup(QThreadPool& pool, ListSignature::Options options, QObject* parent)
+    : QObject(parent), m_pool(pool), m_options(std::move(options)) {}
+
+// A check still running ends on its own (gpg cannot be stopped part-way); its watcher goes with this object.
+SignatureLookup::~SignatureLookup() = default;
+
+void SignatureLookup::cancel() {
+    ++m_request;
+    m_pending = false;
+}
+
+void SignatureLookup::check(const QByteArray& list) {
+    start(list, false);
+}
+
+void SignatureLookup::checkAndRead(const QByteArray& list) {
+    start(list, true);
+}
+
+void SignatureLookup::start(const QByteArray& list, bool read) {
+    cancel();
+    m_pending = true;
+    const std::uint64_t request = m_request;
+    auto* watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        if (request != m_request)
+            return;
+        m_pending = false;
+        emit answered(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pool, [list, options = m_options, read] {
+        // Nothing may leave the task, or the answer would throw on the window's thread.
+        try {
+            return checkList(list, options, read);
+        } catch (...) {
+            Answer failed{list, {}, std::nullopt};
+            failed.signature.verdict = ListSignature::Verdict::Unchecked;
+            failed.signature.problem = "the check failed";
+            if (read) {
+                failed.read.emplace();
+                failed.read->status = ChecksumList::ReadResult::Status::Unreadable;
+                failed.read->reason = "the check failed";
+            }
+            return failed;
+        }
+    }));
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Signed checksum lists in the real windows: a SHA256SUMS signed by a key in the user's keyring, beside an
+# image, and an altered one. A screen reader (AT-SPI, in a private D-Bus session) reads who signed the
+# list, or that it was altered, as the list window's summary; the summary is green for the signed list
+# and red for the altered one although its file is OK. Screenshots: e2e-signed-list-*.png.
+# Usage: signed_lists.sh PROGRAM [OUTDIR]
+set -uo pipefail
+
+. "$(dirname "$0")/session_bus.sh" "$@"
+
+program=$1
+outdir=${2:-.}
+test_name=signed-lists
+here=$(dirname "$0")
+. "$here/xsession.sh"
+require_tools xdotool import convert gpg gpgconf
+
+# The user's keyring: a home of the test's own (its socket's path stays short: $work is in /tmp), whose
+# agent is ended with the test.
+export GNUPGHOME=$work/gnupg
+trap 'gpgconf --kill gpg-agent >/dev/null 2>&1; cleanup' EXIT
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-gen-key 'Example Release Key <release@example.org>' ed25519 sign never 2>/dev/null ||
+    fail "gpg cannot make a key"
+fingerprint=$(gpg --with-colons --list-keys release@example.org 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
+signed="list signed by Example Release Key <release@example.org> (key ${fingerprint: -16})"
+
+# A release, and a copy whose image was swapped and whose list was made to fit it after signing.
+mkdir "$work/release" "$work/swapped"
+head -c 300000 /dev/urandom >"$work/release/ferrow-1.0.iso"
+(cd "$work/release" && sha256sum ferrow-1.0.iso >SHA256SUMS.txt)
+gpg --batch --quiet --local-user "$fingerprint!" --clearsign -o "$work/release/SHA256SUMS" "$work/release/SHA256SUMS.txt" 2>/dev/null ||
+    fail "gpg cannot sign"
+rm "$work/release/SHA256SUMS.txt"
+head -c 300000 /dev/urandom >"$work/swapped/ferrow-1.0.iso"
+right=$(sha256sum "$work/release/ferrow-1.0.iso" | cut -c1-64)
+swapped=$(sha256sum "$work/swapped/ferrow-1.0.iso" | cut -c1-64)
+sed "s/$right/$swapped/" "$work/release/SHA256SUMS" >"$work/swapped/SHA256SUMS"
+
+start_xvfb
+start_accessibility_bus
+
+pixel_is() { [ "$(root_pixel "$1" "$2")" = "$3" ]; } # X Y COLOUR
+
+# Opens the list window of LIST, reads its summary as TEXT / DESCRIPTION and its colour as COLOUR, saves
+# a screenshot as NAME, and closes it.
+list_window() { # LIST TEXT DESCRIPTION COLOUR NAME
+    "$program" --check "$1" >"$work/program.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local wid point colour
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^SHA256SUMS$' | head -n1)
+    [ -n "$wid" ] || fail "the list window of $1 did not appear"
+    point=$("$python" "$here/signed_lists.py" SHA256SUMS label "$2" "$3") || fail "$1: $point"
+    # The colour comes with the text, but is drawn a moment later.
+    # shellcheck disable=SC2086
+    within 10 pixel_is $point "$4" || fail "$1: the summary is $(root_pixel $point), not $4"
+    import -window "$wid" "$outdir/e2e-signed-list-$5.png" 2>/dev/null && echo "screenshot: $outdir/e2e-signed-list-$5.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+}
+
+list_window "$work/release/SHA256SUMS" "1 OK · $signed" "1 OK · $signed" '#00FF00' window-good
+list_window "$work/swapped/SHA256SUMS" "1 OK · the list was altered after it was signed" \
+    "1 OK · the list was altered after it was signed" '#FF0000' window-altered
+echo "PASS"
