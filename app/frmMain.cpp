@@ -770,7 +770,7 @@ void frmMain::connectDrops() {
             });
     connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QByteArray& path) {
         if (takeDrop())
-            m_check->lookUpChecksumFile(QFile::decodeName(path));
+            m_check->lookUpChecksumFile(path);
     });
     connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QByteArray& path) {
         if (!m_unloaded)

@@ -104,6 +104,7 @@ private slots:
     void refusedDropLeavesCheckFieldAlone();
     void checksumFileOnCheckField_data();
     void checksumFileOnCheckField();
+    void checksumFileNamedByBytes();
     void dropSupersedesRunningDigest();
     void checksumListOnTopBand_data();
     void checksumListOnTopBand();
@@ -631,6 +632,39 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     // The tool tip speaks of this text only.
     QTest::keyClick(box("txtClipboard"), Qt::Key_Backspace);
     QCOMPARE(box("txtClipboard")->toolTip(), QString());
+}
+
+// A checksum file whose name is no valid UTF-8 is read by its own bytes, although a list named with what
+// a lossy decode of it gives, which disagrees, lies beside it.
+void tst_checksumdrops::checksumFileNamedByBytes() {
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"a.txt", m_dataA}});
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray own = folder + "/\xff\xfe.md5", lookalike = folder + "/\xef\xbf\xbd\xef\xbf\xbd.md5";
+    const auto remove = qScopeGuard([&] {
+        for (const QByteArray& path : {own, lookalike})
+            ::unlink(path.constData());
+    });
+    for (const auto& [path, digest] : {std::pair{own, md5Of(m_dataA)}, std::pair{lookalike, md5Of(m_dataB)}}) {
+        const QByteArray line = digest.toLatin1() + "  a.txt\n";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, line.constData(), std::size_t(line.size())), ssize_t(line.size()));
+        ::close(fd);
+    }
+    // Started on a.txt with a digest on the clipboard, so the lists beside it do not fill the field.
+    QGuiApplication::clipboard()->setText(md5Of("neither"));
+    m_form = makeForm(dir.filePath("a.txt"));
+    m_form->Form_Load();
+    QVERIFY(settled("besideLookup"));
+
+    auto* data = new SentMimeData;
+    data->addressList = "file://" + folder + "/%FF%FE.md5\r\n";
+    const std::unique_ptr<QMimeData> owner(data);
+    QVERIFY(drag(data, QPoint(300, 360)).dropped);
+    QVERIFY(settled("droppedLookup"));
+    QCOMPARE(box("txtClipboard")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
 }
 
 void tst_checksumdrops::dropSupersedesRunningDigest() {
