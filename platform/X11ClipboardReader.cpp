@@ -34,7 +34,8 @@ template <typename Accept> bool waitForEvent(xcb_connection_t* c, Clock::time_po
         }
         if (xcb_connection_has_error(c))
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Rounded up: a wait that ends a fraction of a millisecond early would end before the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -88,21 +89,34 @@ QString X11ClipboardReader::text() {
         return clipboard->text();
     const auto deadline = Clock::now() + timeout;
     QByteArray bytes;
-    if (convert(m_utf8, deadline, bytes))
+    // An owner that refused both forms answered: the clipboard holds no text. One that did not answer
+    // (in time, or at all) is given up on, whatever the clock says once the wait has ended.
+    switch (convert(m_utf8, deadline, bytes)) {
+    case Conversion::Converted:
         return QString::fromUtf8(bytes);
-    if (Clock::now() < deadline && convert(m_string, deadline, bytes))
+    case Conversion::NoAnswer:
+        m_gaveUp = true;
+        return QString();
+    case Conversion::Refused:
+        break;
+    }
+    switch (convert(m_string, deadline, bytes)) {
+    case Conversion::Converted:
         return QString::fromLatin1(bytes);
-    // An owner that refused both forms answered: the clipboard holds no text. One that let the time run
-    // out did not.
-    m_gaveUp = Clock::now() >= deadline;
+    case Conversion::NoAnswer:
+        m_gaveUp = true;
+        return QString();
+    case Conversion::Refused:
+        break;
+    }
     return QString();
 }
 
-bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock::time_point deadline,
-                                 QByteArray& bytes) {
+X11ClipboardReader::Conversion
+X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock::time_point deadline, QByteArray& bytes) {
     xcb_connection_t* c = m_connection;
     if (xcb_connection_has_error(c))
-        return false;
+        return Conversion::NoAnswer;
     // An answer to an earlier request that came after its deadline is no answer to this one.
     while (xcb_generic_event_t* stale = xcb_poll_for_event(c))
         std::free(stale);
@@ -118,8 +132,10 @@ bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock
         converted = notify->property != XCB_ATOM_NONE;
         return true;
     });
-    if (!answered || !converted)
-        return false;
+    if (!answered)
+        return Conversion::NoAnswer;
+    if (!converted)
+        return Conversion::Refused;
 
     // Reads the property whole and deletes it, which tells an incremental owner to send the next part.
     auto take = [&](xcb_atom_t& type, QByteArray& into) {
@@ -135,10 +151,10 @@ bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock
     xcb_atom_t type = XCB_ATOM_NONE;
     QByteArray first;
     if (!take(type, first))
-        return false;
+        return Conversion::NoAnswer;
     if (type != m_incr) {
         bytes = first;
-        return true;
+        return Conversion::Converted;
     }
     // A large text comes in parts: each new value of the property is one, an empty one ends it.
     bytes.clear();
@@ -150,12 +166,12 @@ bool X11ClipboardReader::convert(std::uint32_t target, std::chrono::steady_clock
             return notify->window == m_window && notify->atom == m_property && notify->state == XCB_PROPERTY_NEW_VALUE;
         });
         if (!arrived)
-            return false;
+            return Conversion::NoAnswer;
         QByteArray part;
         if (!take(type, part))
-            return false;
+            return Conversion::NoAnswer;
         if (part.isEmpty())
-            return true;
+            return Conversion::Converted;
         bytes.append(part);
     }
 }

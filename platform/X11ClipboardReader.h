@@ -24,9 +24,13 @@ public:
 
 private:
     explicit X11ClipboardReader(xcb_connection_t* connection);
-    // The selection converted to target, read into bytes; false when the owner refused or did not
-    // answer before the deadline.
-    bool convert(std::uint32_t target, std::chrono::steady_clock::time_point deadline, QByteArray& bytes);
+    enum class Conversion {
+        Converted, // bytes hold the text
+        Refused,   // the owner answered that it has no text in that form (or there is no owner)
+        NoAnswer,  // the owner let the deadline pass, stopped half-way, or the connection failed
+    };
+    // The selection converted to target, read into bytes.
+    Conversion convert(std::uint32_t target, std::chrono::steady_clock::time_point deadline, QByteArray& bytes);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_window = 0;
