@@ -5,6 +5,7 @@
 #include "checksum/CheckText.h"
 #include "checksum/DigestText.h"
 #include "platform/FileNames.h"
+#include "signature/SignatureWords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ constexpr int kListedWithoutLine = 3;
 
 CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent)
     : QObject(parent), m_field(field), m_beside(new ChecksumLookup(background, this)),
-      m_dropped(new ChecksumLookup(background, this)) {
+      m_dropped(new ChecksumLookup(background, this)), m_background(background) {
     setObjectName(QStringLiteral("checkField"));
     m_beside->setObjectName(QStringLiteral("besideLookup"));
     m_dropped->setObjectName(QStringLiteral("droppedLookup"));
@@ -125,6 +126,7 @@ void CheckField::setFirstFile(const QByteArray& path) {
     if (path == m_firstFile)
         return;
     m_firstFile = path;
+    dropSignatureChecks(true);
     m_firstDigests.clear();
     m_haveLists = false;
     m_lists = {};
@@ -175,6 +177,7 @@ void CheckField::lookUpChecksumFile(const QByteArray& checksumFile) {
 void CheckField::cancelLookups() {
     m_beside->cancel();
     m_dropped->cancel();
+    dropSignatureChecks(false);
 }
 
 void CheckField::close() {
@@ -190,7 +193,108 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
     m_haveLists = true;
     m_listsDropped = dropped;
     m_lists = result.lists;
+    checkSignatures(result);
     fillFromLists(dropped);
+}
+
+void CheckField::checkSignatures(const ChecksumLookup::Result& result) {
+    const QByteArray folder = QByteArray::fromStdString(result.lists.folder.string());
+    QList<ListSigned> signatures;
+    for (const ListSearch::Source& source : result.lists.sources) {
+        const QByteArray list = folder + '/' + QByteArray::fromStdString(source.list);
+        if (std::any_of(signatures.cbegin(), signatures.cend(), [&](const ListSigned& s) { return s.list == list; }))
+            continue;
+        ListSigned signature{list, false, {}};
+        if (std::find(result.signedLists.cbegin(), result.signedLists.cend(), source.list) !=
+            result.signedLists.cend()) {
+            // A signature already checked for this file is not checked again.
+            const auto before = std::find_if(m_signatures.cbegin(), m_signatures.cend(),
+                                             [&](const ListSigned& s) { return s.list == list && !s.checking; });
+            if (before != m_signatures.cend()) {
+                signature = *before;
+            } else {
+                signature.checking = true;
+                if (!m_signatureLookups.contains(list)) {
+                    auto* lookup = new SignatureLookup(m_background, {}, this);
+                    connect(lookup, &SignatureLookup::answered, this, &CheckField::takeSignature);
+                    m_signatureLookups.insert(list, lookup);
+                    lookup->check(list);
+                }
+            }
+        }
+        signatures << signature;
+    }
+    // The checks of lists no longer read are of no use.
+    for (auto it = m_signatureLookups.begin(); it != m_signatureLookups.end();) {
+        if (std::any_of(signatures.cbegin(), signatures.cend(),
+                        [&](const ListSigned& s) { return s.list == it.key(); })) {
+            ++it;
+            continue;
+        }
+        it.value()->cancel();
+        it.value()->deleteLater();
+        it = m_signatureLookups.erase(it);
+    }
+    m_signatures = signatures;
+    emit signaturesChanged();
+}
+
+void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
+    if (SignatureLookup* lookup = m_signatureLookups.take(answer.list))
+        lookup->deleteLater();
+    if (m_closed)
+        return;
+    const auto found = std::find_if(m_signatures.begin(), m_signatures.end(),
+                                    [&](const ListSigned& s) { return s.list == answer.list && s.checking; });
+    if (found == m_signatures.end())
+        return;
+    found->checking = false;
+    found->result = answer.signature;
+    // What is signed is no longer needed; what the signature says is.
+    found->result.signedText.clear();
+    if (!m_alarm && ListSignature::isAlarm(found->result.verdict))
+        m_alarm = *found;
+    updateToolTip();
+    emit signaturesChanged();
+}
+
+void CheckField::dropSignatureChecks(bool forget) {
+    for (SignatureLookup* lookup : std::as_const(m_signatureLookups)) {
+        lookup->cancel();
+        lookup->deleteLater();
+    }
+    m_signatureLookups.clear();
+    // A signature whose check stopped says nothing; one checked stays while the file is the first.
+    const qsizetype before = m_signatures.size();
+    if (forget) {
+        m_signatures.clear();
+        m_alarm.reset();
+    } else {
+        m_signatures.removeIf([](const ListSigned& s) { return s.checking; });
+    }
+    if (m_signatures.size() != before || forget)
+        emit signaturesChanged();
+}
+
+bool CheckField::isCheckingSignatures() const {
+    return std::any_of(m_signatures.cbegin(), m_signatures.cend(), [](const ListSigned& s) { return s.checking; });
+}
+
+Verdict::Signed CheckField::verdictSignature() const {
+    using State = Verdict::Signed::State;
+    if (m_alarm)
+        return {State::Alarm, QString::fromStdString(SignatureWords::describe(m_alarm->result))};
+    if (isCheckingSignatures())
+        return {State::Checking, QString::fromStdString(SignatureWords::checking())};
+    if (!holdsFound())
+        return {};
+    const QByteArray& list = m_sources.first().checksumFile;
+    const auto found =
+        std::find_if(m_signatures.cbegin(), m_signatures.cend(), [&](const ListSigned& s) { return s.list == list; });
+    if (found == m_signatures.cend())
+        return {};
+    const QString words = QString::fromStdString(SignatureWords::describe(found->result));
+    return {found->result.verdict == ListSignature::Verdict::NotSigned ? State::None : State::Said, words};
 }
 
 void CheckField::fillFromLists(bool dropped) {
@@ -310,6 +414,16 @@ void CheckField::updateToolTip() {
             lines << Messages::otherListsNameOtherFiles(withoutLine);
         if (m_lists.stopped)
             lines << Messages::searchStopped();
+    }
+    // What each signed list's signature says, after where the digest came from. Most lists are unsigned,
+    // and that is no error: the verdict's tool tip says it of the list the digest came from.
+    for (const ListSigned& signature : m_signatures) {
+        if (!signature.checking && signature.result.verdict == ListSignature::Verdict::NotSigned)
+            continue;
+        const QString words = QString::fromStdString(signature.checking ? SignatureWords::checking()
+                                                                        : SignatureWords::describe(signature.result));
+        lines << QFile::decodeName(signature.list.mid(signature.list.lastIndexOf('/') + 1)) + QStringLiteral(": ") +
+                     words;
     }
     const QString tip = lines.join(QLatin1Char('\n'));
     if (m_field->toolTip() != tip)

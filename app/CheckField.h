@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ChecksumLookup.h"
+#include "app/SignatureLookup.h"
+#include "app/rules/Verdict.h"
 #include "checksum/Algorithm.h"
 #include "checksum/ListSearch.h"
 
@@ -9,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QThreadPool;
 class TextBox;
@@ -18,7 +21,7 @@ class TextBox;
 // object and hears of every change by its signals. A digest found in a list belongs to its first file:
 // when another file becomes the first, it goes. The user's own text stays. The tool tip always describes
 // what the field holds now: where a found digest came from, lists that disagree, and why lists beside the
-// file gave nothing.
+// file gave nothing, and what the signature of each list with an entry for the file says.
 class CheckField : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +40,13 @@ public:
         int line = 0;
         Algorithm algorithm = Algorithm::Md5;
         QByteArray forFile;
+    };
+
+    // The signature of a list that gave an entry for the first file.
+    struct ListSigned {
+        QByteArray list;       // the file system's bytes
+        bool checking = false; // still being checked
+        ListSignature::Result result;
     };
 
     // field is the window's text box; the lookups run on background. This object is its window's child.
@@ -80,6 +90,16 @@ public:
     void lookUpChecksumFile(const QByteArray& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
+
+    // The signatures of the lists that gave an entry for the first file, in the order the lists were read.
+    // A list without a signature is there as not signed; a signed one is checked on the pool.
+    const QList<ListSigned>& signatures() const { return m_signatures; }
+    bool isCheckingSignatures() const;
+    // What the signatures add to the verdict: a list altered after it was signed (or signed by a revoked
+    // key) is an alarm that holds, whatever the field says, until another file is the first; while a
+    // signature is checked, that; otherwise what the signature of the list whose digest the field holds
+    // says.
+    Verdict::Signed verdictSignature() const;
     // The window is closed: lookups stop and no answer is taken any more.
     void close();
 
@@ -88,6 +108,8 @@ signals:
     void textChanged(const QString& text);
     // The list of sources changed.
     void sourcesChanged();
+    // A list's signature was checked, or the lists whose signatures count changed.
+    void signaturesChanged();
 
 private:
     void onTextChanged(const QString& text);
@@ -101,6 +123,11 @@ private:
     void updateToolTip();
     QString shownCase(const QString& digest) const;
     QString firstName() const;
+    // Checks the signatures of the lists that gave entries in result.
+    void checkSignatures(const ChecksumLookup::Result& result);
+    void takeSignature(const SignatureLookup::Answer& answer);
+    // Stops the signature checks under way; forget: their lists and the alarm go too.
+    void dropSignatureChecks(bool forget);
 
     TextBox* m_field;
     ChecksumLookup* m_beside;
@@ -120,4 +147,8 @@ private:
     bool m_putting = false; // the program is putting text into the field
     bool m_counts = true;
     bool m_closed = false;
+    QThreadPool& m_background;
+    QList<ListSigned> m_signatures;
+    QMap<QByteArray, SignatureLookup*> m_signatureLookups; // by list, while its check runs
+    std::optional<ListSigned> m_alarm;                     // for the first file
 };

@@ -1,6 +1,7 @@
 #include "app/ChecksumLookup.h"
 
 #include "checksum/ListSearch.h"
+#include "signature/ListSignature.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -10,6 +11,18 @@ namespace {
 
 std::filesystem::path localPath(const QByteArray& path) {
     return std::filesystem::path(path.toStdString());
+}
+
+// The lookup's answer, with the lists that may be signed (a signature file beside one is looked for here,
+// off the window's thread).
+ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checksumFile, ListSearch::Result lists) {
+    ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}};
+    for (const ListSearch::ListOutcome& list : result.lists.lists) {
+        if (list.entries > 0 &&
+            (list.clearSigned || ListSignature::hasDetachedSignature(result.lists.folder / list.list)))
+            result.signedLists.push_back(list.list);
+    }
+    return result;
 }
 
 } // namespace
@@ -55,9 +68,9 @@ void ChecksumLookup::findBeside(const QByteArray& target) {
         [target, path = localPath(target)](std::stop_token stop) {
             ListSearch::Options options;
             options.stop = stop;
-            return Result{target, {}, ListSearch::search(path, options)};
+            return answer(target, {}, ListSearch::search(path, options));
         },
-        Result{target, {}, {}});
+        Result{target, {}, {}, {}});
 }
 
 void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& target) {
@@ -71,7 +84,7 @@ void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& ta
         [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token stop) {
             ListSearch::Options options;
             options.stop = stop;
-            return Result{target, checksumFile, ListSearch::searchList(file, path, options)};
+            return answer(target, checksumFile, ListSearch::searchList(file, path, options));
         },
-        Result{target, checksumFile, unreadable});
+        Result{target, checksumFile, unreadable, {}});
 }

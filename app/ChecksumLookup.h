@@ -24,6 +24,9 @@ public:
         QByteArray target;        // the file whose entries were looked for
         QByteArray checksumFile;  // lookUp: the list that was read
         ListSearch::Result lists; // every entry for target, and what each list read gave
+        // Of the lists with entries for target, those that may be signed: clear-signed, or with a
+        // signature file beside them.
+        std::vector<std::string> signedLists;
     };
 
     ChecksumLookup(QThreadPool& pool, QObject* parent = nullptr);

@@ -168,6 +168,7 @@ void frmMain::buildControls() {
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
     m_check = new CheckField(txtClipboard, m_services.background, this);
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
+    connect(m_check, &CheckField::signaturesChanged, this, [this] { updateColours(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
     connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
         if (slot != DigestRunner::OtherAlgorithm)
@@ -414,11 +415,15 @@ void frmMain::updateColours() {
     Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
     if (judged.state == Verdict::State::Reading && reading.algorithm && m_otherFailed == reading.algorithm)
         judged.state = Verdict::State::CannotRead;
-    txtClipboard->setBackColor(Verdict::colour(judged.state));
-    const QString words = Verdict::text(judged, m_verdictPercent);
+    // The lists' signatures: an altered list is red whatever the digest says, and nothing is green before
+    // the signature is known. The words come first, so the colour never shows without them.
+    const Verdict::Shown shown =
+        Verdict::withSignature(judged, Verdict::text(judged, m_verdictPercent), m_check->verdictSignature());
     const QString digest = computed && judged.algorithm ? shownCase(QString::fromStdString(*computed)) : QString();
-    lblVerdict->setTextAndToolTip(words, judged.algorithm ? Messages::verdictToolTip(words, *judged.algorithm, digest)
-                                                          : words);
+    lblVerdict->setTextAndToolTip(shown.text, judged.algorithm
+                                                  ? Messages::verdictToolTip(shown.toolTip, *judged.algorithm, digest)
+                                                  : shown.toolTip);
+    txtClipboard->setBackColor(shown.colour);
 }
 
 CheckText::Reading frmMain::checkReading() const {

@@ -53,6 +53,34 @@ QString text(const Judged& judged, int percent) {
     return {};
 }
 
+Shown withSignature(const Judged& judged, const QString& words, const Signed& signature) {
+    const auto joined = [](const QString& first, const QString& second) {
+        if (first.isEmpty() || second.isEmpty())
+            return first + second;
+        return first + QStringLiteral(" \u00b7 ") + second;
+    };
+    const auto lines = [](const QString& first, const QString& second) {
+        if (first.isEmpty() || second.isEmpty())
+            return first + second;
+        return first + QLatin1Char('\n') + second;
+    };
+    switch (signature.state) {
+    case Signed::State::Alarm:
+        return {signature.words, lines(signature.words, words), DigestColours::mismatch};
+    case Signed::State::Checking: {
+        const QString text = joined(words, signature.words);
+        return {text, text, judged.state == State::Matches ? DigestColours::neutral : colour(judged.state)};
+    }
+    case Signed::State::Said: {
+        const QString text = joined(words, signature.words);
+        return {text, text, colour(judged.state)};
+    }
+    case Signed::State::None:
+        break;
+    }
+    return {words, lines(words, signature.words), colour(judged.state)};
+}
+
 OleColor colour(State state) {
     switch (state) {
     case State::Matches:

@@ -48,4 +48,27 @@ QString text(const Judged& judged, int percent = -1);
 // nothing is checked yet.
 OleColor colour(State state);
 
+// What the signatures of the checksum lists read for the first file add to the verdict.
+struct Signed {
+    enum class State {
+        None,     // no signed list: words, if any, go in the tool tip only ("the list is not signed")
+        Checking, // a list's signature is still being checked: a match is not green yet
+        Said,     // the list's signature in words, after the digest's
+        Alarm,    // a list was altered after it was signed, or its key was revoked
+    };
+    State state = State::None;
+    QString words;
+};
+
+struct Shown {
+    QString text;    // the label's
+    QString toolTip; // the text and what it leaves out
+    OleColor colour; // the check field's
+};
+
+// The verdict's words (text()) and colour with the lists' signatures. An alarm is red whatever the digest
+// says, and its words come first, the digest's only in the tool tip; while a signature is checked a match
+// stays neutral, "checking the signature…" following its words; a signature's words follow the digest's.
+Shown withSignature(const Judged& judged, const QString& words, const Signed& signature);
+
 } // namespace Verdict

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Signed checksum lists in the real windows: a SHA256SUMS signed by a key in the user's keyring, beside an
 # image, and an altered one. A screen reader (AT-SPI, in a private D-Bus session) reads who signed the
-# list, or that it was altered, as the list window's summary; the summary is green for the signed list
-# and red for the altered one although its file is OK. Screenshots: e2e-signed-list-*.png.
+# list, or that it was altered, in the list window's summary and in the main window's verdict when the
+# program starts on the image; the summary and the check field are green for the signed list and red for
+# the altered one although its digest matches. Screenshots: e2e-signed-list-*.png.
 # Usage: signed_lists.sh PROGRAM [OUTDIR]
 set -uo pipefail
 
@@ -63,4 +64,24 @@ list_window() { # LIST TEXT DESCRIPTION COLOUR NAME
 list_window "$work/release/SHA256SUMS" "1 OK · $signed" "1 OK · $signed" '#00FF00' window-good
 list_window "$work/swapped/SHA256SUMS" "1 OK · the list was altered after it was signed" \
     "1 OK · the list was altered after it was signed" '#FF0000' window-altered
+
+# Starts the main window on IMAGE, reads its verdict as WORDS and the check field's colour as COLOUR, saves
+# a screenshot as NAME, and closes it.
+main_window() { # IMAGE WORDS COLOUR NAME
+    "$program" "$1" >"$work/program.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local wid point
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ferrow-MD5' | head -n1)
+    [ -n "$wid" ] || fail "the main window on $1 did not appear"
+    point=$("$python" "$here/signed_lists.py" Ferrow-MD5 label Verdict "$2" text Clipboard) || fail "$1: $point"
+    # shellcheck disable=SC2086
+    within 10 pixel_is $point "$3" || fail "$1: the check field is $(root_pixel $point), not $3"
+    import -window "$wid" "$outdir/e2e-signed-list-$4.png" 2>/dev/null && echo "screenshot: $outdir/e2e-signed-list-$4.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+}
+
+main_window "$work/release/ferrow-1.0.iso" "SHA-256 · matches · $signed" '#00FF00' main-good
+main_window "$work/swapped/ferrow-1.0.iso" "the list was altered after it was signed" '#FF0000' main-altered
 echo "PASS"

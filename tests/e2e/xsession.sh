@@ -5,6 +5,9 @@
 work=$(mktemp -d)
 # The program's settings go to the test's own folder, never the user's.
 export XDG_CONFIG_HOME=$work/config
+# A signed checksum list is checked against the test's keyring (none, unless the test makes one), never
+# the user's own.
+export GNUPGHOME=$work/gnupg
 pids=()
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do

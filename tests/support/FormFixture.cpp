@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "platform/Services.h"
+#include "signature/ListSignature.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -32,7 +33,10 @@ void RecordingErrorReporter::showError(QWidget*, const QString& path, int number
     shown.append({path, number, source, description});
 }
 
-FormFixture::FormFixture() = default;
+FormFixture::FormFixture() {
+    // As main() does, before the window checks a list's signature.
+    ListSignature::initialise();
+}
 FormFixture::~FormFixture() = default;
 
 void FormFixture::reset() {

@@ -1,0 +1,214 @@
+// The verdict when the digest comes from a signed checksum list beside the file: who signed the list
+// follows the digest's words; a list altered after it was signed turns the check field red whatever the
+// digest says, until another first file; and the field is never green before the signature is known.
+#include "app/frmMain.h"
+#include "app/widgets/ElidedLabel.h"
+#include "app/widgets/TextBox.h"
+#include "signature/ListSignature.h"
+#include "tests/support/FormFixture.h"
+#include "tests/support/GnupgHome.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kIso = "an installation image\n";
+
+QByteArray sha256(const QByteArray& contents) {
+    return QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray entry(const QByteArray& contents, const QByteArray& name) {
+    return sha256(contents) + "  " + name + "\n";
+}
+
+// Records, whenever the check field's colour changes, what the verdict says then.
+class ColourRecorder final : public QObject {
+public:
+    ColourRecorder(TextBox* field, ElidedLabel* verdict) : m_field(field), m_verdict(verdict) {
+        field->installEventFilter(this);
+    }
+    QList<QPair<OleColor, QString>> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_field && event->type() == QEvent::PaletteChange)
+            seen.append({m_field->BackColor(), m_verdict->text()});
+        return false;
+    }
+
+private:
+    TextBox* m_field;
+    ElidedLabel* m_verdict;
+};
+
+} // namespace
+
+class tst_signedverdict final : public QObject {
+    Q_OBJECT
+
+    FormFixture m_fx;
+    std::unique_ptr<frmMain> m_form;
+    std::unique_ptr<GnupgHome> m_user;  // the user's keyring (GNUPGHOME): made the release key
+    std::unique_ptr<GnupgHome> m_other; // a key the user does not hold
+    QString m_releaseKey;
+    QString m_otherKey;
+    QByteArray m_savedHome;
+
+    TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }
+    ElidedLabel* verdict() const { return m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict")); }
+
+    // A release folder: the image and the lists given (name, contents).
+    std::unique_ptr<QTemporaryDir> release(const QList<QPair<QString, QByteArray>>& files) {
+        std::unique_ptr<QTemporaryDir> folder = shortTemporaryDir();
+        for (const auto& [name, contents] : QList<QPair<QString, QByteArray>>{{"ferrow.iso", kIso}} + files) {
+            QFile file(folder->filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+                qWarning("cannot write %s", qPrintable(file.fileName()));
+        }
+        return folder;
+    }
+
+    QString signedBy() const {
+        return QStringLiteral("list signed by Example Release Key <release@example.org> (key %1)")
+            .arg(m_releaseKey.right(16));
+    }
+
+private slots:
+    void initTestCase() {
+        m_user = std::make_unique<GnupgHome>();
+        m_other = std::make_unique<GnupgHome>();
+        QVERIFY(m_user->isValid() && m_other->isValid());
+        m_releaseKey = m_user->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
+        m_otherKey = m_other->makeKey(QStringLiteral("Other Key <other@example.org>"));
+        QVERIFY(!m_releaseKey.isEmpty() && !m_otherKey.isEmpty());
+        // The window checks against the user's own keyring; set before any check runs.
+        m_savedHome = qgetenv("GNUPGHOME");
+        qputenv("GNUPGHOME", QFile::encodeName(m_user->path()));
+    }
+    void cleanupTestCase() {
+        m_form.reset();
+        QVERIFY(m_fx.background.waitForDone(30000));
+        if (m_savedHome.isNull())
+            qunsetenv("GNUPGHOME");
+        else
+            qputenv("GNUPGHOME", m_savedHome);
+        m_user.reset();
+        m_other.reset();
+    }
+    void init() { m_fx.reset(); }
+    void cleanup() {
+        m_form.reset();
+        QVERIFY(m_fx.background.waitForDone(30000));
+    }
+
+    // The image's SHA256SUMS beside it, as the publisher left it or not; the window started on the image.
+    void startUp_data() {
+        QTest::addColumn<QByteArray>("list");     // SHA256SUMS
+        QTest::addColumn<QByteArray>("detached"); // SHA256SUMS.sig, when not empty
+        QTest::addColumn<QString>("words");       // the verdict label's
+        QTest::addColumn<OleColor>("colour");     // the check field's
+        QTest::addColumn<QString>("toolTip");     // a line of the check field's tool tip
+
+        const QByteArray list = entry(kIso, "ferrow.iso");
+        const QString matches = QStringLiteral("SHA-256 \u00b7 matches");
+        QTest::newRow("clear-signed, good")
+            << m_user->sign(list, m_releaseKey, {QStringLiteral("--clearsign")}) << QByteArray()
+            << matches + " \u00b7 " + signedBy() << frmMain::matchColor << "SHA256SUMS: " + signedBy();
+        QTest::newRow("detached, good") << list << m_user->sign(list, m_releaseKey, {QStringLiteral("--detach-sign")})
+                                        << matches + " \u00b7 " + signedBy() << frmMain::matchColor
+                                        << "SHA256SUMS: " + signedBy();
+
+        // The image was swapped and its digest put in the signed list: the digest matches, the list is
+        // not what was signed.
+        const QByteArray swapped = entry("the image first published\n", "ferrow.iso");
+        const QString altered = QStringLiteral("the list was altered after it was signed");
+        QTest::newRow("altered after signing, digest matches")
+            << list << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--detach-sign")}) << altered
+            << frmMain::mismatchColor << "SHA256SUMS: " + altered;
+
+        const QString missing = QStringLiteral("signed by key %1, which is not in your keyring").arg(m_otherKey);
+        QTest::newRow("key not in the keyring")
+            << m_other->sign(list, m_otherKey, {QStringLiteral("--clearsign")}) << QByteArray()
+            << matches + " \u00b7 " + missing << frmMain::matchColor << "SHA256SUMS: " + missing;
+
+        // Said in the verdict's tool tip only, and of no list in the field's.
+        QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString();
+
+        QTest::newRow("good signature, digest differs")
+            << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--clearsign")}) << QByteArray()
+            << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + signedBy() << frmMain::mismatchColor
+            << "SHA256SUMS: " + signedBy();
+    }
+    void startUp() {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, detached);
+        QFETCH(QString, words);
+        QFETCH(OleColor, colour);
+        QFETCH(QString, toolTip);
+
+        QList<QPair<QString, QByteArray>> files{{QStringLiteral("SHA256SUMS"), list}};
+        if (!detached.isEmpty())
+            files.append({QStringLiteral("SHA256SUMS.sig"), detached});
+        const std::unique_ptr<QTemporaryDir> folder = release(files);
+        m_form = m_fx.makeForm(folder->filePath(QStringLiteral("ferrow.iso")));
+        ColourRecorder recorder(box("txtClipboard"), verdict());
+        m_form->Form_Load();
+
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), colour);
+        if (colour == frmMain::matchColor)
+            QCOMPARE(box("txtClipboard")->text(), QString::fromLatin1(sha256(kIso)));
+        QCOMPARE(verdict()->accessibleDescription(), words);
+        QVERIFY2(verdict()->toolTip().startsWith(words), qPrintable(verdict()->toolTip()));
+        const QStringList tip = box("txtClipboard")->toolTip().split(QLatin1Char('\n'));
+        if (toolTip.isEmpty()) {
+            QCOMPARE(tip, QStringList{QStringLiteral("SHA-256 from SHA256SUMS, line 1.")});
+            QVERIFY2(verdict()->toolTip().split(QLatin1Char('\n')).contains(QStringLiteral("the list is not signed")),
+                     qPrintable(verdict()->toolTip()));
+        } else {
+            // The digest's source comes first, the signature after it.
+            QVERIFY2(tip.indexOf(toolTip) > 0, qPrintable(tip.join(" | ")));
+        }
+        // Green only ever with what the signature said.
+        for (const auto& [shown, said] : recorder.seen)
+            QVERIFY2(shown != frmMain::matchColor || said == words, qPrintable(said));
+    }
+
+    // Red for an altered list holds whatever the field says next, and goes with the file.
+    void alteredListHoldsUntilAnotherFile() {
+        const QByteArray list = entry(kIso, "ferrow.iso");
+        const QByteArray signature = m_user->sign(entry("the image first published\n", "ferrow.iso"), m_releaseKey,
+                                                  {QStringLiteral("--detach-sign")});
+        const std::unique_ptr<QTemporaryDir> folder =
+            release({{QStringLiteral("SHA256SUMS"), list}, {QStringLiteral("SHA256SUMS.sig"), signature}});
+        m_form = m_fx.makeForm(folder->filePath(QStringLiteral("ferrow.iso")));
+        m_form->Form_Load();
+        const QString altered = QStringLiteral("the list was altered after it was signed");
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), altered, 20000);
+
+        // The user pastes the digest from the publisher's page, then types over it: still red.
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(sha256(kIso)));
+        m_form->cbPaste_Click();
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+        QCOMPARE(verdict()->text(), altered);
+        box("txtClipboard")->clear();
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+        QCOMPARE(verdict()->text(), altered);
+
+        // Another first file, whose own list is unsigned: the alarm was about the file before.
+        const std::unique_ptr<QTemporaryDir> other = release({{QStringLiteral("SHA256SUMS"), list}});
+        m_fx.dialog.answers.enqueue(other->filePath(QStringLiteral("ferrow.iso")));
+        m_form->cmdBrowse_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), QStringLiteral("SHA-256 \u00b7 matches"), 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    }
+};
+
+QTEST_MAIN(tst_signedverdict)
+#include "tst_signedverdict.moc"
