@@ -11,10 +11,7 @@ ListCheckModel::ListCheckModel(std::vector<ListEntry> entries, QObject* parent) 
 void ListCheckModel::setEntries(std::vector<ListEntry> entries) {
     beginResetModel();
     m_entries = std::move(entries);
-    m_names.clear();
-    m_names.reserve(m_entries.size());
-    for (const ListEntry& entry : m_entries)
-        m_names.push_back(QFile::decodeName(QByteArray::fromStdString(CheckReport::escapedName(entry.name))));
+    m_names.assign(m_entries.size(), QString());
     m_sizes.assign(m_entries.size(), -1);
     m_results.assign(m_entries.size(), std::nullopt);
     m_counts = Counts{};
@@ -69,6 +66,13 @@ int resultRank(const std::optional<CheckResult>& result) {
 
 } // namespace
 
+const QString& ListCheckModel::name(std::size_t row) const {
+    QString& shown = m_names[row];
+    if (shown.isNull())
+        shown = QFile::decodeName(QByteArray::fromStdString(CheckReport::escapedName(m_entries[row].name)));
+    return shown;
+}
+
 QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -79,7 +83,7 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case NameColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == SortRole)
-            return m_names[row];
+            return name(row);
         break;
     case AlgorithmColumn:
         if (role == Qt::DisplayRole)

@@ -52,7 +52,10 @@ public:
 
 private:
     std::vector<ListEntry> m_entries;
-    std::vector<QString> m_names; // as shown
+    // A name as shown, made the first time a view asks for it: a long list opens without going through them.
+    const QString& name(std::size_t row) const;
+
+    mutable std::vector<QString> m_names; // null until asked for
     std::vector<qint64> m_sizes;
     std::vector<std::optional<CheckResult>> m_results;
     Counts m_counts;

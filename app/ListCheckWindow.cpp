@@ -27,10 +27,10 @@
 
 namespace {
 
-// How often results move into the table, and how long one move may take at most, so the window stays
-// live however many entries finish at once.
+// How often results move into the table, and the most one move takes, so the window stays live however
+// many entries finish at once.
 constexpr int pollMs = 30;
-constexpr qint64 batchBudgetMs = 6;
+constexpr std::size_t maxBatch = 4000;
 
 // Sizes of the entries' files, -1 where there is none. Runs on the thread pool.
 std::vector<qint64> statSizes(const std::vector<std::string>& paths) {
@@ -183,7 +183,10 @@ void ListCheckWindow::start(std::vector<ListEntry> entries) {
     });
     sizes->setFuture(QtConcurrent::run(&m_pool, statSizes, std::move(paths)));
 
-    m_checker = std::make_unique<ListChecker>(m_folder, std::move(entries), m_options);
+    // The check's threads give way to this one, which then draws at once however busy they keep the cores.
+    ListChecker::Options options = m_options;
+    options.lowPriority = true;
+    m_checker = std::make_unique<ListChecker>(m_folder, std::move(entries), std::move(options));
     m_clock.start();
     m_poll.start(pollMs);
     updateStatus();
@@ -196,26 +199,13 @@ ListCheckWindow::~ListCheckWindow() {
 void ListCheckWindow::takeResults() {
     if (!m_checker)
         return;
-    QElapsedTimer budget;
-    budget.start();
-    std::size_t first = 0, index = 0;
+    // Never waits for the pool's threads: when one holds the results just then, they are taken next time.
     std::vector<CheckResult> batch;
-    CheckResult result;
-    ListChecker::Next next = ListChecker::Next::NotYet;
-    while (budget.elapsed() < batchBudgetMs) {
-        next = m_checker->next(index, result, std::chrono::milliseconds(0));
-        if (next != ListChecker::Next::Ready)
-            break;
-        if (batch.empty())
-            first = index;
-        batch.push_back(std::move(result));
-        // Results come in list order, so a batch is one run of rows; keep it to a size one update handles.
-        if (batch.size() >= 2000)
-            break;
-    }
+    std::size_t first = 0;
+    const ListChecker::Take taken = m_checker->takeReady(batch, maxBatch, first);
     if (!batch.empty())
         m_model->setResults(first, std::move(batch));
-    if (next == ListChecker::Next::End)
+    if (taken == ListChecker::Take::End)
         finish();
     else
         updateStatus();
@@ -323,7 +313,7 @@ void ListCheckWindow::cancel() {
         return;
     m_cancelled = true;
     m_checker->cancel();
-    takeResults(); // the results already there, then the end
+    finish(); // a cancelled check hands out nothing more
 }
 
 void ListCheckWindow::releaseChecker() {

@@ -1,23 +1,105 @@
 // Opens the window of a long checksum list (offscreen) and reports how long its event loop went without
 // being served while the list was checked: list-window-bench [--entries N] FOLDER
 // FOLDER receives N small files (1 KiB each) the first time; the list names each of them.
+//
+// The gap is measured from the window's first paint on: that paint (the backing store's first fill, the
+// fonts' first glyphs) costs the same for any window whatever its list, and is reported on its own. The
+// event that held the loop longest is named, with the time its thread spent on the CPU and how often it
+// waited or was preempted: a long event with little CPU time waited for a lock or for a core.
 #include "app/ListCheckWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaEnum>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+
+namespace {
+
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// How often the thread gave up its core to wait (for a lock, the disk) and how often it was made to.
+struct Switches {
+    long waited = 0, preempted = 0;
+    Switches operator-(const Switches& before) const { return {waited - before.waited, preempted - before.preempted}; }
+};
+Switches threadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// Times every event the event loop delivers (events sent from inside another's handler count as part of
+// it) and keeps the longest.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    struct Longest {
+        qint64 wallNs = 0, cpuNs = 0;
+        Switches switches;
+        QString what;
+    };
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type(); // the event may be gone after delivery
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpu = threadCpuNs();
+        const Switches switches = threadSwitches();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        const qint64 took = clock.nsecsElapsed();
+        if (took > m_longest.wallNs) {
+            m_longest = {took, threadCpuNs() - cpu, threadSwitches() - switches,
+                         QStringLiteral("%1 to %2 %3")
+                             .arg(QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)),
+                                  QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())};
+        }
+        if (type == QEvent::Expose && !m_painted && receiver->isWindowType()) {
+            m_painted = true;
+            m_firstPaint = m_longest;
+            m_firstPaint.wallNs = took;
+            m_longest = {};
+            if (m_onFirstPaint)
+                m_onFirstPaint();
+        }
+        return done;
+    }
+
+    void onFirstPaint(std::function<void()> call) { m_onFirstPaint = std::move(call); }
+    const Longest& longest() const { return m_longest; }
+    const Longest& firstPaint() const { return m_firstPaint; }
+
+private:
+    int m_depth = 0;
+    bool m_painted = false;
+    Longest m_longest, m_firstPaint;
+    std::function<void()> m_onFirstPaint;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     int count = 100000;
     QString folder;
     for (int i = 1; i < argc; ++i) {
@@ -51,23 +133,40 @@ int main(int argc, char* argv[]) {
     QThreadPool pool;
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0, longest = 0;
+    // A timer that fires as often as it can: the longest time between two of its shots is the gap.
+    qint64 last = 0, longest = 0, painted = -1;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
+        if (painted >= 0)
+            longest = std::max(longest, now - last);
         last = now;
+    });
+    app.onFirstPaint([&] {
+        painted = clock.elapsed();
+        last = clock.nsecsElapsed();
     });
     ticker.start(1);
     ListCheckWindow window(QFile::encodeName(folder + "/MD5SUMS").toStdString(), std::move(entries), pool);
     window.show();
-    last = clock.nsecsElapsed();
-    longest = 0;
     const qint64 opened = clock.elapsed();
     QObject::connect(&window, &ListCheckWindow::finished, &app, &QApplication::quit);
     app.exec();
-    std::printf("%d entries: window made in %lld ms, checked in %.2f s, longest event-loop gap %.1f ms\n", count,
-                opened, double(clock.elapsed()) / 1000.0, double(longest) / 1e6);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+
+    const auto describe = [](const TimedApplication::Longest& event) {
+        return QStringLiteral("%1 ms (%2 ms on the CPU, waited %3 times, preempted %4 times): %5")
+            .arg(double(event.wallNs) / 1e6, 0, 'f', 1)
+            .arg(double(event.cpuNs) / 1e6, 0, 'f', 1)
+            .arg(event.switches.waited)
+            .arg(event.switches.preempted)
+            .arg(event.what);
+    };
+    std::printf("%d entries: window made in %lld ms, first painted at %lld ms in %s\n", count, opened, painted,
+                qPrintable(describe(app.firstPaint())));
+    std::printf("checked in %.2f s; from the first paint on, the longest event-loop gap was %.1f ms\n", seconds,
+                double(longest) / 1e6);
+    std::printf("longest event after the first paint: %s\n", qPrintable(describe(app.longest())));
     pool.waitForDone();
     return 0;
 }

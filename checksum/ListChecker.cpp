@@ -1,5 +1,6 @@
 #include "checksum/ListChecker.h"
 #include "checksum/Md5Error.h"
+#include "checksum/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,6 +164,22 @@ ListChecker::Next ListChecker::next(std::size_t& index, CheckResult& result, std
     return Next::Ready;
 }
 
+ListChecker::Take ListChecker::takeReady(std::vector<CheckResult>& into, std::size_t most, std::size_t& first) {
+    Shared& s = *m_shared;
+    const std::unique_lock lock(s.mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return Take::Busy;
+    if (s.cancelled)
+        return Take::End;
+    first = s.nextToHand;
+    for (std::size_t taken = 0; taken < most && s.nextToHand < s.results.size() && s.results[s.nextToHand]; ++taken) {
+        into.push_back(std::move(*s.results[s.nextToHand]));
+        s.results[s.nextToHand].reset();
+        ++s.nextToHand;
+    }
+    return s.nextToHand >= s.results.size() ? Take::End : Take::Taken;
+}
+
 bool ListChecker::rotatingAndNotCached(FileSource& file) {
     // The page cache first: one call, and a cached file never needs the disk's answer.
     return file.startWouldWait() && file.onRotatingDevice();
@@ -229,6 +246,8 @@ void ListChecker::helpOrWait(std::unique_lock<std::mutex>& lock, int worker) {
 
 void ListChecker::work(int worker) {
     Shared& s = *m_shared;
+    if (s.options.lowPriority)
+        lowerCurrentThreadPriority(); // where the system cannot, the threads run as any other
     const MdContextPointer context(EVP_MD_CTX_new());
     std::unique_lock lock(s.mutex);
     Slot& slot = s.slots[std::size_t(worker)];

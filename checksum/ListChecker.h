@@ -49,6 +49,9 @@ public:
         // from one rotating disk makes its heads seek between them. Default: the device says it rotates
         // and the file's start is not in the page cache.
         std::function<bool(FileSource& file)> readAlone;
+        // The threads give way to the process's others: a window whose check keeps every core busy still
+        // gets one at once whenever it has something to draw.
+        bool lowPriority = false;
     };
 
     enum class Next { Ready, NotYet, End };
@@ -64,6 +67,14 @@ public:
     // The result of the next entry in list order (index counts from 0), waiting at most wait for it:
     // NotYet when it is not there by then, End after the last entry or once cancelled.
     Next next(std::size_t& index, CheckResult& result, std::chrono::milliseconds wait);
+
+    // The results ready in list order, at most most of them, appended to into, without ever waiting: when
+    // one of the threads holds the lock just then, nothing is taken (Busy) and the caller asks again later.
+    // A thread waiting for a user interface's next frame must not wait for a reader that the system has
+    // put aside. first is the index of the first result taken; End once every result is handed out (the last
+    // ones may come with it), or once cancelled.
+    enum class Take { Taken, Busy, End };
+    Take takeReady(std::vector<CheckResult>& into, std::size_t most, std::size_t& first);
 
     // Stops taking entries and abandons the files being read; returns at once, and next() gives End from
     // then on. The threads stop at their next buffer and are joined by the destructor.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +175,71 @@ private slots:
         QCOMPARE(results.size(), entries.size());
         for (std::size_t i = 0; i < results.size(); ++i)
             QCOMPARE(int(results[i].status), int(i == 4 ? Status::Failed : Status::Ok));
+    }
+
+    // Taken in batches, never more than asked for, in list order, the first result's index with each; the
+    // slow first file holds back every result after it; End comes with the last batch and stays.
+    void takenInBatches() {
+        FakeFiles files;
+        auto slow = files.add("slow", "slow content");
+        slow->holdFrom = 0;
+        std::vector<ListEntry> entries{entry("slow", md5Of("slow content"))};
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            files.add(name, name);
+            entries.push_back(entry(name, i == 3 ? md5Of("other") : md5Of(name)));
+        }
+        ListChecker::Options options;
+        options.workers = 2;
+        options.open = files.opener();
+        ListChecker checker("/list", entries, options);
+        QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), entries.size(), 30000);
+        std::vector<CheckResult> results;
+        std::size_t first = 99;
+        // Busy while a thread holds the lock just then; otherwise nothing is ready before the slow file.
+        QTRY_COMPARE(int(checker.takeReady(results, 7, first)), int(ListChecker::Take::Taken));
+        QCOMPARE(results.size(), std::size_t(0));
+        slow->release(1000);
+        ListChecker::Take take = ListChecker::Take::Taken;
+        for (int round = 0; take != ListChecker::Take::End && round < 100000; ++round) {
+            const std::size_t before = results.size();
+            take = checker.takeReady(results, 7, first);
+            QVERIFY(results.size() - before <= 7);
+            if (results.size() > before)
+                QCOMPARE(first, before);
+            if (take != ListChecker::Take::End)
+                QThread::usleep(100);
+        }
+        QCOMPARE(int(take), int(ListChecker::Take::End));
+        QCOMPARE(results.size(), entries.size());
+        for (std::size_t i = 0; i < results.size(); ++i)
+            QCOMPARE(int(results[i].status), int(i == 4 ? Status::Failed : Status::Ok));
+        QTRY_COMPARE(int(checker.takeReady(results, 7, first)), int(ListChecker::Take::End));
+        QCOMPARE(results.size(), entries.size());
+    }
+
+    // Threads of low priority run below the one that made the pool (lowered by 10, as far as 19 goes).
+    void lowPriority() {
+#if defined(__linux__)
+        FakeFiles files;
+        files.add("a", "a");
+        std::mutex mutex;
+        std::vector<int> seen;
+        ListChecker::Options options;
+        options.workers = 2;
+        options.lowPriority = true;
+        options.open = [&, open = files.opener()](const std::string& path) {
+            const std::lock_guard lock(mutex);
+            seen.push_back(getpriority(PRIO_PROCESS, id_t(gettid())));
+            return open(path);
+        };
+        ListChecker checker("/list", {entry("a", md5Of("a"))}, options);
+        QCOMPARE(drain(checker).size(), std::size_t(1));
+        const int ours = getpriority(PRIO_PROCESS, id_t(gettid()));
+        QCOMPARE(seen, std::vector<int>{std::min(ours + 10, 19)});
+#else
+        QSKIP("threads have no priority of their own here");
+#endif
     }
 
     // Cancel while reads are blocked: next() ends at once, no further file is opened, and every file
