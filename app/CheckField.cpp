@@ -4,6 +4,7 @@
 #include "app/widgets/TextBox.h"
 #include "checksum/CheckText.h"
 #include "checksum/DigestText.h"
+#include "checksum/ListReader.h"
 #include "platform/FileNames.h"
 #include "signature/SignatureWords.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -254,8 +256,46 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
     found->result.signedText.clear();
     if (!m_alarm && ListSignature::isAlarm(found->result.verdict))
         m_alarm = *found;
+    const bool clearSigned = answer.signature.clearSigned;
     updateToolTip();
     emit signaturesChanged();
+    if (clearSigned)
+        takeSignedEntries(answer.list, answer.signature.signedText);
+}
+
+void CheckField::takeSignedEntries(const QByteArray& list, const std::string& signedText) {
+    if (!m_haveLists)
+        return;
+    const std::string name = std::filesystem::path(list.toStdString()).filename().string();
+    const std::filesystem::path folder = m_lists.folder;
+    const std::filesystem::path target(m_firstFile.toStdString());
+    ChecksumList::ReadOptions options;
+    options.keep = [&](const ListEntry& entry) { return ChecksumList::names(entry, folder, target); };
+    const ChecksumList::ReadResult read = ChecksumList::readText(name, signedText, options);
+
+    std::vector<ListSearch::Source>& sources = m_lists.sources;
+    const auto before = std::find_if(sources.cbegin(), sources.cend(),
+                                     [&](const ListSearch::Source& source) { return source.list == name; });
+    if (before == sources.cend())
+        return;
+    const bool ownSidecar = before->ownSidecar;
+    std::vector<ListSearch::Source> kept;
+    std::vector<ListSearch::Source> was;
+    for (ListSearch::Source& source : sources)
+        (source.list == name ? was : kept).push_back(std::move(source));
+    std::vector<ListSearch::Source> now;
+    for (const ListEntry& entry : read.entries)
+        now.push_back({name, ownSidecar, entry});
+    const auto same = [](const ListSearch::Source& a, const ListSearch::Source& b) {
+        return a.entry.digest == b.entry.digest && a.entry.line == b.entry.line &&
+               a.entry.algorithm == b.entry.algorithm;
+    };
+    const bool changed = !std::equal(was.cbegin(), was.cend(), now.cbegin(), now.cend(), same);
+    kept.insert(kept.end(), now.begin(), now.end());
+    std::stable_sort(kept.begin(), kept.end(), ListSearch::comesBefore);
+    sources = std::move(kept);
+    if (changed)
+        fillFromLists(m_listsDropped);
 }
 
 void CheckField::dropSignatureChecks(bool forget) {

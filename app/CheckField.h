@@ -126,6 +126,9 @@ private:
     // Checks the signatures of the lists that gave entries in result.
     void checkSignatures(const ChecksumLookup::Result& result);
     void takeSignature(const SignatureLookup::Answer& answer);
+    // A clear-signed list's entries for the first file become those of the text its signature covers
+    // (GnuPG's), not those read from the armoured file; none when the signature gave no text.
+    void takeSignedEntries(const QByteArray& list, const std::string& signedText);
     // Stops the signature checks under way; forget: their lists and the alarm go too.
     void dropSignatureChecks(bool forget);
 

@@ -140,6 +140,13 @@ private slots:
         // Said in the verdict's tool tip only, and of no list in the field's.
         QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString();
 
+        // Signed without dash-escapes: a line that reads "- <digest>  name" is signed text, not an entry;
+        // unescaping it as the armour's own reading would makes a second, disagreeing entry.
+        QTest::newRow("clear-signed without dash-escapes")
+            << m_user->sign(list + "- " + entry("the image first published\n", "ferrow.iso"), m_releaseKey,
+                            {QStringLiteral("--not-dash-escaped"), QStringLiteral("--clearsign")})
+            << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor << "SHA256SUMS: " + signedBy();
+
         QTest::newRow("good signature, digest differs")
             << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--clearsign")}) << QByteArray()
             << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + signedBy() << frmMain::mismatchColor
