@@ -31,6 +31,7 @@ namespace {
 // many entries finish at once.
 constexpr int pollMs = 30;
 constexpr std::size_t maxBatch = 4000;
+constexpr qint64 statusMs = 250;
 
 // Sizes of the entries' files, -1 where there is none. Runs on the thread pool.
 std::vector<qint64> statSizes(const std::vector<std::string>& paths) {
@@ -205,10 +206,14 @@ void ListCheckWindow::takeResults() {
     const ListChecker::Take taken = m_checker->takeReady(batch, maxBatch, first);
     if (!batch.empty())
         m_model->setResults(first, std::move(batch));
-    if (taken == ListChecker::Take::End)
+    if (taken == ListChecker::Take::End) {
         finish();
-    else
+    } else if (!m_statusShown.isValid() || m_statusShown.elapsed() >= statusMs) {
+        // The rows follow every move; the summary, the speed and the bar a few times a second, which
+        // reads the same and spares the window a repaint of the bar (made at once, inside this call) each time.
+        m_statusShown.start();
         updateStatus();
+    }
 }
 
 void ListCheckWindow::updateStatus() {

@@ -97,6 +97,7 @@ private:
     std::unique_ptr<ListChecker> m_checker;
     QTimer m_poll;
     QElapsedTimer m_clock;
+    QElapsedTimer m_statusShown;             // when the summary, the speed and the bar last changed during the check
     std::optional<OleColor> m_summaryColour; // the summary's background, none while neutral
     qint64 m_totalBytes = -1;                // once the sizes are known
     bool m_cancelled = false;
