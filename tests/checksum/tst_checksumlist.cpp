@@ -4,6 +4,7 @@
 #include "checksum/ListChecker.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -310,6 +311,9 @@ private slots:
         auto cached = files.add("cached", "cached");
         first->readSize = second->readSize = 1000;
         first->holdFrom = 2; // the first file stops part way until released
+        // The cached file waits until the first is held, so the second file is reached only then, however
+        // late the first file's worker starts.
+        cached->holdFrom = 0;
         std::vector<ListEntry> entries{entry("first", md5Of(first->content)), entry("cached", md5Of("cached")),
                                        entry("second", md5Of(second->content))};
         ListChecker::Options options;
@@ -320,7 +324,13 @@ private slots:
             return alone && fake && file.sizeEstimate() != cached->content.size();
         };
         ListChecker checker("/list", entries, options);
+        // A failed check must not leave a worker held for ever: the pool's end waits for its workers.
+        const auto releaseAll = qScopeGuard([&] {
+            first->release(1000);
+            cached->release(1000);
+        });
         QVERIFY(first->waitForRead(2));
+        cached->release(1000);
         // The cached file is checked while the first is held, then the second file is opened.
         QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), std::size_t(3), 30000);
         if (alone) {
