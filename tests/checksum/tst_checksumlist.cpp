@@ -165,6 +165,7 @@ private slots:
         options.workers = 2;
         options.open = files.opener();
         ListChecker checker("/list", entries, options);
+        const auto releaseSlow = qScopeGuard([&] { slow->release(1000); }); // a failed check ends at once
         QVERIFY(slow->waitForRead(0));
         // The other worker gets through every other file while the first one's read is held.
         QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), entries.size(), 30000);
@@ -194,6 +195,7 @@ private slots:
         options.workers = 2;
         options.open = files.opener();
         ListChecker checker("/list", entries, options);
+        const auto releaseSlow = qScopeGuard([&] { slow->release(1000); }); // a failed check ends at once
         QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), entries.size(), 30000);
         std::vector<CheckResult> results;
         std::size_t first = 99;
