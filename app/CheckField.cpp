@@ -260,10 +260,10 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
     updateToolTip();
     emit signaturesChanged();
     if (clearSigned)
-        takeSignedEntries(answer.list, answer.signature.signedText);
+        takeSignedEntries(answer.list, answer.signature);
 }
 
-void CheckField::takeSignedEntries(const QByteArray& list, const std::string& signedText) {
+void CheckField::takeSignedEntries(const QByteArray& list, const ListSignature::Result& signature) {
     if (!m_haveLists)
         return;
     const std::string name = std::filesystem::path(list.toStdString()).filename().string();
@@ -271,7 +271,8 @@ void CheckField::takeSignedEntries(const QByteArray& list, const std::string& si
     const std::filesystem::path target(m_firstFile.toStdString());
     ChecksumList::ReadOptions options;
     options.keep = [&](const ListEntry& entry) { return ChecksumList::names(entry, folder, target); };
-    const ChecksumList::ReadResult read = ChecksumList::readText(name, signedText, options);
+    options.firstLine = signature.signedTextLine;
+    const ChecksumList::ReadResult read = ChecksumList::readText(name, signature.signedText, options);
 
     std::vector<ListSearch::Source>& sources = m_lists.sources;
     const auto before = std::find_if(sources.cbegin(), sources.cend(),

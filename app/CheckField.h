@@ -127,8 +127,9 @@ private:
     void checkSignatures(const ChecksumLookup::Result& result);
     void takeSignature(const SignatureLookup::Answer& answer);
     // A clear-signed list's entries for the first file become those of the text its signature covers
-    // (GnuPG's), not those read from the armoured file; none when the signature gave no text.
-    void takeSignedEntries(const QByteArray& list, const std::string& signedText);
+    // (GnuPG's), not those read from the armoured file, numbered by the file's lines; none when the
+    // signature gave no text.
+    void takeSignedEntries(const QByteArray& list, const ListSignature::Result& signature);
     // Stops the signature checks under way; forget: their lists and the alarm go too.
     void dropSignatureChecks(bool forget);
 

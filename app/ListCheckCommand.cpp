@@ -28,8 +28,11 @@ bool checkSignature(const std::string& list, const std::filesystem::path& path, 
                     std::FILE* err) {
     const ListSignature::Result signature = ListSignature::checkFile(path);
     warn(err, list + ": " + SignatureWords::describe(signature));
-    if (signature.clearSigned || !signature.signatures.empty())
-        read = ChecksumList::readText(path.filename().string(), signature.signedText);
+    if (signature.clearSigned || !signature.signatures.empty()) {
+        ChecksumList::ReadOptions lines;
+        lines.firstLine = signature.signedTextLine;
+        read = ChecksumList::readText(path.filename().string(), signature.signedText, lines);
+    }
     if (signature.linesOutside > 0)
         warn(err, list + ": " + SignatureWords::linesOutside(signature.linesOutside));
     return ListSignature::isAlarm(signature.verdict);

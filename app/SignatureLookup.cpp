@@ -13,7 +13,9 @@ SignatureLookup::Answer checkList(const QByteArray& list, const ListSignature::O
     const std::filesystem::path path(list.toStdString());
     SignatureLookup::Answer answer{list, ListSignature::checkFile(path, options), std::nullopt};
     if (read) {
-        answer.read = ChecksumList::readText(path.filename().string(), answer.signature.signedText);
+        ChecksumList::ReadOptions lines;
+        lines.firstLine = answer.signature.signedTextLine;
+        answer.read = ChecksumList::readText(path.filename().string(), answer.signature.signedText, lines);
         // The entries are what the window wants of the text; a copy of a large list is not.
         answer.signature.signedText.clear();
         answer.signature.signedText.shrink_to_fit();

@@ -515,6 +515,10 @@ void Reader::setFilter(std::function<bool(const ListEntry&)> keep) {
     m->keep = std::move(keep);
 }
 
+void Reader::setFirstLine(int line) {
+    m->lineNumber = line - 1;
+}
+
 void Reader::feed(std::string_view bytes) {
     if (m->finished || bytes.empty())
         return;
@@ -656,6 +660,7 @@ ReadResult readList(const std::filesystem::path& path, const ReadOptions& option
 ReadResult readText(std::string_view listName, std::string_view text, const ReadOptions& options) {
     Reader reader(listName);
     reader.setFilter(options.keep);
+    reader.setFirstLine(options.firstLine);
     ReadResult result;
     result.named = reader.namedAlgorithm();
     reader.feed(text);

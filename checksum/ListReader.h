@@ -49,6 +49,9 @@ public:
 
     // Which entries to keep; all are kept without one. Every entry still counts for the totals below.
     void setFilter(std::function<bool(const ListEntry&)> keep);
+    // The number of the first line fed, for a text that begins part-way into its file (the signed text of
+    // a clear-signed list): entries then name the file's own lines. 1 unless set before the first feed().
+    void setFirstLine(int line);
     void feed(std::string_view bytes);
     // Ends the text: a record still open is completed, and in a clear-signed list the entries outside
     // the signed text are dropped.
@@ -97,6 +100,7 @@ struct ReadOptions {
     std::function<bool(const ListEntry&)> keep; // all entries when empty
     std::stop_token stop;
     std::function<bool()> expired; // asked between pieces; true stops the read
+    int firstLine = 1;             // readText(): the line of the file on which the text begins
 };
 
 // Reads the list at path. Only a regular file is opened (a pipe of that name would never end).

@@ -134,11 +134,13 @@ int rank(State state) {
     return static_cast<int>(state);
 }
 
+constexpr std::string_view kBeginSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
+constexpr std::string_view kBeginMessage = "-----BEGIN PGP MESSAGE-----";
+
 // Whether text holds an OpenPGP armour header at the start of a line ("-----BEGIN PGP SIGNED MESSAGE-----",
 // "-----BEGIN PGP MESSAGE-----"). It only decides whether GnuPG is asked; what counts comes from GnuPG.
 bool holdsSignedMessage(std::string_view text) {
-    for (const std::string_view header :
-         {std::string_view("-----BEGIN PGP SIGNED MESSAGE-----"), std::string_view("-----BEGIN PGP MESSAGE-----")}) {
+    for (const std::string_view header : {kBeginSigned, kBeginMessage}) {
         for (std::size_t at = text.find(header); at != std::string_view::npos; at = text.find(header, at + 1)) {
             if (at == 0 || text[at - 1] == '\n')
                 return true;
@@ -147,12 +149,8 @@ bool holdsSignedMessage(std::string_view text) {
     return false;
 }
 
-// The lines with text before the first armoured message begins or after its end. Only counted, for a
-// notice: which lines count is GnuPG's to say.
-int countLinesOutside(std::string_view text) {
-    int before = 0;
-    int after = 0;
-    enum class Where { Before, Inside, After } where = Where::Before;
+// Calls f with each line of text, its line break and trailing blanks removed, until f returns false.
+template <typename F> void forEachLine(std::string_view text, F f) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -162,9 +160,21 @@ int countLinesOutside(std::string_view text) {
         start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
+        if (!f(line))
+            return;
+    }
+}
+
+// The lines with text before the first armoured message begins or after its end. Only counted, for a
+// notice: which lines count is GnuPG's to say.
+int countLinesOutside(std::string_view text) {
+    int before = 0;
+    int after = 0;
+    enum class Where { Before, Inside, After } where = Where::Before;
+    forEachLine(text, [&](std::string_view line) {
         switch (where) {
         case Where::Before:
-            if (line == "-----BEGIN PGP SIGNED MESSAGE-----" || line == "-----BEGIN PGP MESSAGE-----")
+            if (line == kBeginSigned || line == kBeginMessage)
                 where = Where::Inside;
             else if (!line.empty())
                 ++before;
@@ -178,8 +188,29 @@ int countLinesOutside(std::string_view text) {
                 ++after;
             break;
         }
-    }
+        return true;
+    });
     return where == Where::Before ? 0 : before + after;
+}
+
+// The line on which the text of the first clear-signed message begins. As GnuPG reads the armour, its
+// headers ("Hash: ", "NotDashEscaped: ") end at the first line that is neither, blank or not, and that
+// line is no part of the text. 1 when the first armoured message is not clear-signed (an opaque
+// message's text has no lines in the file).
+int signedTextLine(std::string_view text) {
+    int number = 0;
+    int first = 1;
+    bool headers = false;
+    forEachLine(text, [&](std::string_view line) {
+        ++number;
+        if (headers && !line.starts_with("Hash: ") && !line.starts_with("NotDashEscaped: ")) {
+            first = number + 1;
+            return false;
+        }
+        headers = headers || line == kBeginSigned;
+        return headers || line != kBeginMessage;
+    });
+    return first;
 }
 
 // A signature file is small; anything far larger is not one.
@@ -296,6 +327,7 @@ Result verifySigned(std::string_view signedData, const Options& options) {
         if (result.problem.empty())
             result.signedText = plainText.toString();
         result.linesOutside = countLinesOutside(signedData);
+        result.signedTextLine = signedTextLine(signedData);
     }
     return result;
 }

@@ -60,6 +60,10 @@ struct Result {
     // The text whose entries count: for a clear-signed list the text the signature covers, as GnuPG
     // returns it (never the armoured file's own lines); otherwise the list's bytes as given.
     std::string signedText;
+    // The line of the list's file on which signedText begins: for a clear-signed list the one after the
+    // armour's headers, so that the lines of signedText are numbered as the user sees them in the file
+    // (dash-escaped lines keep their place); 1 otherwise.
+    int signedTextLine = 1;
     // Clear-signed: the lines with any text before the signed message or after its signature (another
     // signed message among them), which are no part of the list.
     int linesOutside = 0;

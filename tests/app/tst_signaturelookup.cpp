@@ -59,8 +59,8 @@ private slots:
 
     // The answer comes on the asker's thread, with the entries of the signed text only.
     void answersOnTheWindowThread() {
-        const QByteArray list =
-            write(QStringLiteral("SHA256SUMS"), m_home->sign(kList, m_key, {QStringLiteral("--clearsign")}) + kOutside);
+        const QByteArray contents = m_home->sign(kList, m_key, {QStringLiteral("--clearsign")}) + kOutside;
+        const QByteArray list = write(QStringLiteral("SHA256SUMS"), contents);
         SignatureLookup lookup(m_pool, options());
         QThread* answeredOn = nullptr;
         connect(&lookup, &SignatureLookup::answered, this, [&answeredOn] { answeredOn = QThread::currentThread(); });
@@ -78,6 +78,9 @@ private slots:
         QVERIFY(answer.read.has_value());
         QCOMPARE(answer.read->entries.size(), std::size_t(1));
         QCOMPARE(answer.read->entries.at(0).name, std::string("ferrow.iso"));
+        // Numbered by the file's own lines, the armour's included.
+        QCOMPARE(answer.read->entries.at(0).line,
+                 static_cast<int>(contents.left(contents.indexOf(kList)).count('\n')) + 1);
 
         // Without the entries, the signed text itself comes back.
         lookup.check(list);

@@ -27,6 +27,12 @@ QByteArray entry(const QByteArray& contents, const QByteArray& name) {
     return sha256(contents) + "  " + name + "\n";
 }
 
+// The line of the list file on which the digest of contents stands, as an editor numbers it.
+int lineOf(const QByteArray& list, const QByteArray& contents) {
+    const qsizetype at = list.indexOf(sha256(contents));
+    return at < 0 ? 0 : static_cast<int>(list.left(at).count('\n')) + 1;
+}
+
 // Records, whenever the check field's colour changes, what the verdict says then.
 class ColourRecorder final : public QObject {
 public:
@@ -114,15 +120,25 @@ private slots:
         QTest::addColumn<QString>("words");       // the verdict label's
         QTest::addColumn<OleColor>("colour");     // the check field's
         QTest::addColumn<QString>("toolTip");     // a line of the check field's tool tip
+        QTest::addColumn<int>("line");            // the line of SHA256SUMS the tool tip gives the digest's source
 
         const QByteArray list = entry(kIso, "ferrow.iso");
         const QString matches = QStringLiteral("SHA-256 \u00b7 matches");
+        const QByteArray clearSigned = m_user->sign(list, m_releaseKey, {QStringLiteral("--clearsign")});
+        // Entries of a clear-signed list are numbered by the file's lines, armour and all.
         QTest::newRow("clear-signed, good")
-            << m_user->sign(list, m_releaseKey, {QStringLiteral("--clearsign")}) << QByteArray()
-            << matches + " \u00b7 " + signedBy() << frmMain::matchColor << "SHA256SUMS: " + signedBy();
+            << clearSigned << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + signedBy() << lineOf(clearSigned, kIso);
+        // A line before the message, dash-escaped lines in it and CRLF line ends: each still one line.
+        const QByteArray notes = "Ferrow 1.0\r\n" + m_user->sign("-- release notes\r\n- not a digest\r\n\r\n" +
+                                                                     entry(kIso, "ferrow.iso").replace("\n", "\r\n"),
+                                                                 m_releaseKey, {QStringLiteral("--clearsign")});
+        QTest::newRow("clear-signed, CRLF, dash-escaped lines, a line before")
+            << notes << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + signedBy() << lineOf(notes, kIso);
         QTest::newRow("detached, good") << list << m_user->sign(list, m_releaseKey, {QStringLiteral("--detach-sign")})
                                         << matches + " \u00b7 " + signedBy() << frmMain::matchColor
-                                        << "SHA256SUMS: " + signedBy();
+                                        << "SHA256SUMS: " + signedBy() << 1;
 
         // The image was swapped and its digest put in the signed list: the digest matches, the list is
         // not what was signed.
@@ -130,27 +146,31 @@ private slots:
         const QString altered = QStringLiteral("the list was altered after it was signed");
         QTest::newRow("altered after signing, digest matches")
             << list << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--detach-sign")}) << altered
-            << frmMain::mismatchColor << "SHA256SUMS: " + altered;
+            << frmMain::mismatchColor << "SHA256SUMS: " + altered << 1;
 
         const QString missing = QStringLiteral("signed by key %1, which is not in your keyring").arg(m_otherKey);
+        const QByteArray byOther = m_other->sign(list, m_otherKey, {QStringLiteral("--clearsign")});
         QTest::newRow("key not in the keyring")
-            << m_other->sign(list, m_otherKey, {QStringLiteral("--clearsign")}) << QByteArray()
-            << matches + " \u00b7 " + missing << frmMain::matchColor << "SHA256SUMS: " + missing;
+            << byOther << QByteArray() << matches + " \u00b7 " + missing << frmMain::matchColor
+            << "SHA256SUMS: " + missing << lineOf(byOther, kIso);
 
         // Said in the verdict's tool tip only, and of no list in the field's.
-        QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString();
+        QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString() << 1;
 
         // Signed without dash-escapes: a line that reads "- <digest>  name" is signed text, not an entry;
         // unescaping it as the armour's own reading would makes a second, disagreeing entry.
+        const QByteArray notEscaped =
+            m_user->sign(list + "- " + entry("the image first published\n", "ferrow.iso"), m_releaseKey,
+                         {QStringLiteral("--not-dash-escaped"), QStringLiteral("--clearsign")});
         QTest::newRow("clear-signed without dash-escapes")
-            << m_user->sign(list + "- " + entry("the image first published\n", "ferrow.iso"), m_releaseKey,
-                            {QStringLiteral("--not-dash-escaped"), QStringLiteral("--clearsign")})
-            << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor << "SHA256SUMS: " + signedBy();
+            << notEscaped << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + signedBy() << lineOf(notEscaped, kIso);
 
+        const QByteArray swappedSigned = m_user->sign(swapped, m_releaseKey, {QStringLiteral("--clearsign")});
         QTest::newRow("good signature, digest differs")
-            << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--clearsign")}) << QByteArray()
-            << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + signedBy() << frmMain::mismatchColor
-            << "SHA256SUMS: " + signedBy();
+            << swappedSigned << QByteArray() << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + signedBy()
+            << frmMain::mismatchColor << "SHA256SUMS: " + signedBy()
+            << lineOf(swappedSigned, "the image first published\n");
     }
     void startUp() {
         QFETCH(QByteArray, list);
@@ -158,6 +178,8 @@ private slots:
         QFETCH(QString, words);
         QFETCH(OleColor, colour);
         QFETCH(QString, toolTip);
+        QFETCH(int, line);
+        QVERIFY(line > 0);
 
         QList<QPair<QString, QByteArray>> files{{QStringLiteral("SHA256SUMS"), list}};
         if (!detached.isEmpty())
@@ -174,6 +196,7 @@ private slots:
         QCOMPARE(verdict()->accessibleDescription(), words);
         QVERIFY2(verdict()->toolTip().startsWith(words), qPrintable(verdict()->toolTip()));
         const QStringList tip = box("txtClipboard")->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(tip.first(), QStringLiteral("SHA-256 from SHA256SUMS, line %1.").arg(line));
         if (toolTip.isEmpty()) {
             QCOMPARE(tip, QStringList{QStringLiteral("SHA-256 from SHA256SUMS, line 1.")});
             QVERIFY2(verdict()->toolTip().split(QLatin1Char('\n')).contains(QStringLiteral("the list is not signed")),

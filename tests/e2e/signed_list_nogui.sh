@@ -58,6 +58,14 @@ expect 0 'ferrow.iso: OK' "$work/tree/CHECKSUM: $signed" "$work/tree/CHECKSUM"
 grep -qxF "ferrow-md5: $work/tree/CHECKSUM: 1 line outside the signed text is no part of the list" "$work/err" ||
     fail "no word of the line outside the signed text: $(cat "$work/err")"
 
+# Clear-signed, with an entry in another algorithm than its name gives: the line named is the file's own,
+# counted from the armour's first line.
+mkdir "$work/md5"
+(cd "$work/tree" && echo '# release 1.0' && md5sum ferrow.iso) |
+    gpg --batch --quiet --local-user "$fingerprint!" --clearsign -o "$work/md5/SHA256SUMS" 2>/dev/null || fail "gpg cannot sign"
+line=$(grep -n ' ferrow.iso$' "$work/md5/SHA256SUMS" | cut -d: -f1)
+expect 1 '' "$work/md5/SHA256SUMS: its name says SHA-256, but line $line holds a MD5 digest" "$work/md5/SHA256SUMS"
+
 # The key is not in this home's keyring: said, with the fingerprint to look up; not an error.
 export GNUPGHOME=$work/empty
 mkdir -m 700 "$GNUPGHOME"

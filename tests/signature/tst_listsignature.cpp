@@ -180,6 +180,10 @@ private slots:
 
         QTest::newRow("clear-signed, good")
             << "publisher" << clearSigned << QString() << QByteArray() << Verdict::Valid << kList << good << 0;
+        const QByteArray notes = "-- release notes\r\n- not a digest\r\n\r\n" + QByteArray(kList).replace("\n", "\r\n");
+        QTest::newRow("clear-signed, CRLF and dash-escaped lines")
+            << "publisher" << sign(notes, m_releaseKey, clear) << QString() << QByteArray() << Verdict::Valid << notes
+            << good << 0;
         QTest::newRow("detached .sign, good")
             << "publisher" << kList << ".sign" << detached << Verdict::Valid << kList << good << 0;
         QTest::newRow("detached .gpg, good")
@@ -293,6 +297,19 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(result.signedText), entries);
         QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), words);
         QCOMPARE(result.linesOutside, linesOutside);
+        // The signed text stands in the file from signedTextLine on, dash-escapes aside, so its lines
+        // can be named by the file's.
+        if (result.clearSigned) {
+            const QList<QByteArray> file = contents.split('\n');
+            const QList<QByteArray> text = entries.split('\n');
+            QVERIFY(result.signedTextLine >= 1 && result.signedTextLine - 1 + text.size() <= file.size());
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                const QByteArray line = file.at(result.signedTextLine - 1 + i);
+                QCOMPARE(line.startsWith("- ") ? line.mid(2) : line, text.at(i));
+            }
+        } else {
+            QCOMPARE(result.signedTextLine, 1);
+        }
         if (verdict != Verdict::NotSigned)
             QCOMPARE(QString::fromStdString(result.signatureFile.string()), list + detachedName);
         QCOMPARE(ListSignature::isAlarm(result.verdict), verdict == Verdict::Bad || verdict == Verdict::Revoked);
