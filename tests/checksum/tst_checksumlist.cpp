@@ -88,6 +88,31 @@ std::string md5Of(const std::string& text) {
     return hexOf(QByteArray::fromStdString(text), QCryptographicHash::Md5);
 }
 
+// A list whose first file is slow (its read is held until released), then 20 quick files of which one
+// differs from its entry; checked by two workers.
+struct SlowFirstList {
+    FakeFiles files;
+    std::shared_ptr<FakeFileControl> slow = files.add("slow", "slow content");
+    std::vector<ListEntry> entries{entry("slow", md5Of("slow content"))};
+
+    SlowFirstList() {
+        slow->holdFrom = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            files.add(name, name);
+            entries.push_back(entry(name, i == 3 ? md5Of("other") : md5Of(name)));
+        }
+    }
+    ListChecker::Options options() {
+        ListChecker::Options options;
+        options.workers = 2;
+        options.open = files.opener();
+        return options;
+    }
+    // The status each entry's result has.
+    static Status expected(std::size_t index) { return index == 4 ? Status::Failed : Status::Ok; }
+};
+
 } // namespace
 
 class tst_checksumlist final : public QObject {
@@ -152,57 +177,36 @@ private slots:
     // The first entry's file is slow: the entries after it are checked meanwhile, but their results wait
     // for it, so a reader sees the list's order.
     void resultsComeInListOrder() {
-        FakeFiles files;
-        auto slow = files.add("slow", "slow content");
-        slow->holdFrom = 0;
-        std::vector<ListEntry> entries{entry("slow", md5Of("slow content"))};
-        for (int i = 0; i < 20; ++i) {
-            const std::string name = "f" + std::to_string(i);
-            files.add(name, name);
-            entries.push_back(entry(name, i == 3 ? md5Of("other") : md5Of(name)));
-        }
-        ListChecker::Options options;
-        options.workers = 2;
-        options.open = files.opener();
-        ListChecker checker("/list", entries, options);
-        const auto releaseSlow = qScopeGuard([&] { slow->release(1000); }); // a failed check ends at once
-        QVERIFY(slow->waitForRead(0));
+        SlowFirstList list;
+        ListChecker checker("/list", list.entries, list.options());
+        const auto releaseSlow = qScopeGuard([&] { list.slow->release(1000); }); // a failed check ends at once
+        QVERIFY(list.slow->waitForRead(0));
         // The other worker gets through every other file while the first one's read is held.
-        QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), entries.size(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.files.openedCount(), list.entries.size(), 30000);
         std::size_t index = 99;
         CheckResult result;
         QCOMPARE(checker.next(index, result, std::chrono::milliseconds(50)), ListChecker::Next::NotYet);
-        slow->release(1000);
+        list.slow->release(1000);
         const std::vector<CheckResult> results = drain(checker);
-        QCOMPARE(results.size(), entries.size());
+        QCOMPARE(results.size(), list.entries.size());
         for (std::size_t i = 0; i < results.size(); ++i)
-            QCOMPARE(int(results[i].status), int(i == 4 ? Status::Failed : Status::Ok));
+            QCOMPARE(int(results[i].status), int(SlowFirstList::expected(i)));
     }
 
     // Taken in batches, never more than asked for, in list order, the first result's index with each; the
     // slow first file holds back every result after it; End comes with the last batch and stays.
     void takenInBatches() {
-        FakeFiles files;
-        auto slow = files.add("slow", "slow content");
-        slow->holdFrom = 0;
-        std::vector<ListEntry> entries{entry("slow", md5Of("slow content"))};
-        for (int i = 0; i < 20; ++i) {
-            const std::string name = "f" + std::to_string(i);
-            files.add(name, name);
-            entries.push_back(entry(name, i == 3 ? md5Of("other") : md5Of(name)));
-        }
-        ListChecker::Options options;
-        options.workers = 2;
-        options.open = files.opener();
-        ListChecker checker("/list", entries, options);
-        const auto releaseSlow = qScopeGuard([&] { slow->release(1000); }); // a failed check ends at once
-        QTRY_COMPARE_WITH_TIMEOUT(files.openedCount(), entries.size(), 30000);
+        SlowFirstList list;
+        const std::vector<ListEntry>& entries = list.entries;
+        ListChecker checker("/list", entries, list.options());
+        const auto releaseSlow = qScopeGuard([&] { list.slow->release(1000); }); // a failed check ends at once
+        QTRY_COMPARE_WITH_TIMEOUT(list.files.openedCount(), entries.size(), 30000);
         std::vector<CheckResult> results;
         std::size_t first = 99;
         // Busy while a thread holds the lock just then; otherwise nothing is ready before the slow file.
         QTRY_COMPARE(int(checker.takeReady(results, 7, first)), int(ListChecker::Take::Taken));
         QCOMPARE(results.size(), std::size_t(0));
-        slow->release(1000);
+        list.slow->release(1000);
         ListChecker::Take take = ListChecker::Take::Taken;
         for (int round = 0; take != ListChecker::Take::End && round < 100000; ++round) {
             const std::size_t before = results.size();
@@ -216,7 +220,7 @@ private slots:
         QCOMPARE(int(take), int(ListChecker::Take::End));
         QCOMPARE(results.size(), entries.size());
         for (std::size_t i = 0; i < results.size(); ++i)
-            QCOMPARE(int(results[i].status), int(i == 4 ? Status::Failed : Status::Ok));
+            QCOMPARE(int(results[i].status), int(SlowFirstList::expected(i)));
         QTRY_COMPARE(int(checker.takeReady(results, 7, first)), int(ListChecker::Take::End));
         QCOMPARE(results.size(), entries.size());
     }
@@ -262,6 +266,11 @@ private slots:
         options.workers = 2;
         options.open = files.opener();
         auto checker = std::make_unique<ListChecker>("/list", entries, options);
+        const auto releaseAll = [&] {
+            for (auto& control : controls)
+                control->release(1000);
+        };
+        const auto released = qScopeGuard(releaseAll); // a failed check ends at once
         QVERIFY(controls[0]->waitForRead(1));
         QVERIFY(controls[1]->waitForRead(1));
         checker->cancel();
@@ -269,8 +278,7 @@ private slots:
         CheckResult result;
         QCOMPARE(checker->next(index, result, std::chrono::seconds(5)), ListChecker::Next::End);
         QVERIFY(checker->isCancelled());
-        for (auto& control : controls)
-            control->release(1000);
+        releaseAll();
         checker.reset();
         QCOMPARE(files.openedCount(), std::size_t(2));
         QVERIFY(controls[0]->isClosed());
