@@ -3,10 +3,6 @@
 #include "checksum/ListSearch.h"
 #include "signature/ListSignature.h"
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace {
 
 std::filesystem::path localPath(const QByteArray& path) {
@@ -27,7 +23,7 @@ ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checks
 
 } // namespace
 
-ChecksumLookup::ChecksumLookup(QThreadPool& pool, QObject* parent) : QObject(parent), m_pool(pool) {}
+ChecksumLookup::ChecksumLookup(QThreadPool& pool, QObject* parent) : QObject(parent), m_requests(pool, this) {}
 
 ChecksumLookup::~ChecksumLookup() {
     // A search still running stops early; its watcher goes with this object.
@@ -36,31 +32,14 @@ ChecksumLookup::~ChecksumLookup() {
 
 void ChecksumLookup::cancel() {
     m_stop.request_stop();
-    ++m_request;
-    m_pending = false;
+    m_requests.cancel();
 }
 
 template <typename Work> void ChecksumLookup::start(Work work, const Result& failed) {
     cancel();
     m_stop = std::stop_source();
-    m_pending = true;
-    const std::uint64_t request = m_request;
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-        watcher->deleteLater();
-        if (request != m_request)
-            return;
-        m_pending = false;
-        emit answered(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [work = std::move(work), failed, stop = m_stop.get_token()] {
-        // Nothing may leave the task, or the answer would throw on the window's thread.
-        try {
-            return work(stop);
-        } catch (...) {
-            return failed;
-        }
-    }));
+    m_requests.start([work = std::move(work), stop = m_stop.get_token()] { return work(stop); }, failed,
+                     [this](const Result& result) { emit answered(result); });
 }
 
 void ChecksumLookup::findBeside(const QByteArray& target) {

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/BackgroundRequest.h"
 #include "checksum/ListSearch.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <cstdint>
 #include <stop_token>
-
-class QThreadPool;
 
 // Paths are the file system's bytes.
 //
@@ -39,7 +37,7 @@ public:
     // Drops the answer of the running request, if any.
     void cancel();
     // Whether a request's answer is still to come.
-    bool isPending() const { return m_pending; }
+    bool isPending() const { return m_requests.isPending(); }
 
 signals:
     void answered(const ChecksumLookup::Result& result);
@@ -48,8 +46,6 @@ private:
     // Runs work on the pool; failed is the answer when the work throws.
     template <typename Work> void start(Work work, const Result& failed);
 
-    QThreadPool& m_pool;
     std::stop_source m_stop;
-    std::uint64_t m_request = 0;
-    bool m_pending = false;
+    BackgroundRequest m_requests;
 };

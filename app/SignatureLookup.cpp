@@ -1,9 +1,5 @@
 #include "app/SignatureLookup.h"
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <filesystem>
 #include <utility>
 
@@ -26,14 +22,13 @@ SignatureLookup::Answer checkList(const QByteArray& list, const ListSignature::O
 } // namespace
 
 SignatureLookup::SignatureLookup(QThreadPool& pool, ListSignature::Options options, QObject* parent)
-    : QObject(parent), m_pool(pool), m_options(std::move(options)) {}
+    : QObject(parent), m_options(std::move(options)), m_requests(pool, this) {}
 
 // A check still running ends on its own (gpg cannot be stopped part-way); its watcher goes with this object.
 SignatureLookup::~SignatureLookup() = default;
 
 void SignatureLookup::cancel() {
-    ++m_request;
-    m_pending = false;
+    m_requests.cancel();
 }
 
 void SignatureLookup::check(const QByteArray& list) {
@@ -45,31 +40,14 @@ void SignatureLookup::checkAndRead(const QByteArray& list) {
 }
 
 void SignatureLookup::start(const QByteArray& list, bool read) {
-    cancel();
-    m_pending = true;
-    const std::uint64_t request = m_request;
-    auto* watcher = new QFutureWatcher<Answer>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-        watcher->deleteLater();
-        if (request != m_request)
-            return;
-        m_pending = false;
-        emit answered(watcher->future().takeResult());
-    });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [list, options = m_options, read] {
-        // Nothing may leave the task, or the answer would throw on the window's thread.
-        try {
-            return checkList(list, options, read);
-        } catch (...) {
-            Answer failed{list, {}, std::nullopt};
-            failed.signature.verdict = ListSignature::Verdict::Unchecked;
-            failed.signature.problem = "the check failed";
-            if (read) {
-                failed.read.emplace();
-                failed.read->status = ChecksumList::ReadResult::Status::Unreadable;
-                failed.read->reason = "the check failed";
-            }
-            return failed;
-        }
-    }));
+    Answer failed{list, {}, std::nullopt};
+    failed.signature.verdict = ListSignature::Verdict::Unchecked;
+    failed.signature.problem = "the check failed";
+    if (read) {
+        failed.read.emplace();
+        failed.read->status = ChecksumList::ReadResult::Status::Unreadable;
+        failed.read->reason = "the check failed";
+    }
+    m_requests.start([list, options = m_options, read] { return checkList(list, options, read); }, std::move(failed),
+                     [this](const Answer& answer) { emit answered(answer); });
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/BackgroundRequest.h"
 #include "checksum/ListReader.h"
 #include "signature/ListSignature.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <cstdint>
 #include <optional>
-
-class QThreadPool;
 
 // Paths are the file system's bytes.
 //
@@ -40,7 +38,7 @@ public:
     // Drops the answer of the running request, if any.
     void cancel();
     // Whether a request's answer is still to come.
-    bool isPending() const { return m_pending; }
+    bool isPending() const { return m_requests.isPending(); }
 
 signals:
     void answered(const SignatureLookup::Answer& answer);
@@ -48,10 +46,8 @@ signals:
 private:
     void start(const QByteArray& list, bool read);
 
-    QThreadPool& m_pool;
     const ListSignature::Options m_options;
-    std::uint64_t m_request = 0;
-    bool m_pending = false;
+    BackgroundRequest m_requests;
 };
 
 Q_DECLARE_METATYPE(SignatureLookup::Answer)
