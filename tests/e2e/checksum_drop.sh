@@ -26,28 +26,16 @@ digest=$(md5sum <"$work/download/release.iso" | cut -c1-32)
 dropped_digest=$(md5sum <"$work/other/dropped.bin" | cut -c1-32)
 [ -z "$(xclip -o -selection clipboard 2>/dev/null)" ] || fail "the new X server's clipboard is not empty"
 
-program_pid=
-# Starts the program on the downloaded file and waits for its window; sets X, Y and wid.
-start_program() {
-    "$program" "$work/download/release.iso" >"$work/program.log" 2>&1 &
-    started
-    program_pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ferrow-MD5' | head -n1)
-    [ -n "$wid" ] || fail "the main window did not appear"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-}
 stop_program() {
     kill "$program_pid" && wait "$program_pid" 2>/dev/null
 }
-# The colour of one screen pixel at window coordinates, as "#RRGGBB".
-pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 # The check field (88,344 577x33): a point right of the text, inside the border.
 check_field_is() { [ "$(pixel 640 360)" = "$1" ]; }
 
 # 1. The MD5SUMS beside the file lists it, among other files, in the binary form, with CRLF line ends.
 printf '%s  other.iso\r\n%s *release.iso\r\n' 00112233445566778899aabbccddeeff "$(printf %s "$digest" | tr a-f A-F)" \
     >"$work/download/MD5SUMS"
-start_program
+start_program '^Ferrow-MD5' "$work/download/release.iso"
 within 30 check_field_is '#00FF00' || fail "the check field did not turn green (pixel $(pixel 640 360))"
 echo "a listed digest: check field is green"
 import -window "$wid" "$outdir/e2e-checksum-green.png" 2>/dev/null && echo "screenshot: $outdir/e2e-checksum-green.png"
@@ -55,7 +43,7 @@ stop_program
 
 # 2. A wrong digest listed.
 printf '%s  release.iso\n' ffeeddccbbaa99887766554433221100 >"$work/download/MD5SUMS"
-start_program
+start_program '^Ferrow-MD5' "$work/download/release.iso"
 within 30 check_field_is '#FF0000' || fail "the check field did not turn red (pixel $(pixel 640 360))"
 echo "a wrong digest listed: check field is red"
 import -window "$wid" "$outdir/e2e-checksum-red.png" 2>/dev/null && echo "screenshot: $outdir/e2e-checksum-red.png"

@@ -47,7 +47,6 @@ shown_after=$(elapsed_since "$started_at")
 echo "window shown after ${shown_after} s"
 below_limit "$shown_after" || fail "the window took ${shown_after} s to show (limit $limit s)"
 
-pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
 within 30 field_is_green || fail "the MD5SUMS beside the file did not turn the check field green"

@@ -25,11 +25,7 @@ printf '%s\n' 'aa1fd6a0f7b485ddcb4b2b066acab6ed  good.iso' \
     'aa1fd6a0f7b485ddcb4b2b066acab6ed  bad.iso' \
     'aa1fd6a0f7b485ddcb4b2b066acab6ed  gone.iso' >"$work/release/MD5SUMS"
 
-"$program" --check "$work/release/MD5SUMS" >"$work/program.log" 2>&1 &
-started
-program_pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^MD5SUMS$' | head -n1)
-[ -n "$wid" ] || fail "the list window did not appear"
+start_program '^MD5SUMS$' --check "$work/release/MD5SUMS"
 
 "$python" "$here/list_window.py" MD5SUMS good.iso=OK 'bad.iso=FAILED (differs)' gone.iso=missing ||
     fail "the accessible table"
@@ -51,11 +47,7 @@ echo "closed: the program ended"
 # just the same, its check abandoned.
 truncate -s 64G "$work/release/large.img"
 printf '%s\n' 'aa1fd6a0f7b485ddcb4b2b066acab6ed  large.img' >"$work/release/LARGE.md5"
-"$program" --check "$work/release/LARGE.md5" >"$work/program.log" 2>&1 &
-started
-program_pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^LARGE\.md5$' | head -n1)
-[ -n "$wid" ] || fail "the second list window did not appear"
+start_program '^LARGE\.md5$' --check "$work/release/LARGE.md5"
 sleep 1
 close_window "$wid"
 echo "closed mid-check: the program ended"

@@ -37,8 +37,6 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" = 764 ] && [ "$HEIGHT" = 461 ] || fail "window size ${WIDTH}x$HEIGHT, expected 764x461"
 
-# The colour of one screen pixel at window coordinates, as "#RRGGBB".
-pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 # The check field (88,344 577x33): a point right of the text, inside the border.
 field_is_green() { [ "$(pixel 640 360)" = "#00FF00" ]; }
 within 30 field_is_green || fail "the check field did not turn green (pixel $(pixel 640 360))"

@@ -16,9 +16,8 @@ here=$(dirname "$0")
 . "$here/xsession.sh"
 require_tools xdotool import convert gpg gpgconf
 
-# The user's keyring: a home of the test's own (its socket's path stays short: $work is in /tmp), whose
-# agent is ended with the test.
-export GNUPGHOME=$work/gnupg
+# The user's keyring: the test's own home (xsession.sh sets GNUPGHOME; its socket's path stays short:
+# $work is in /tmp), whose agent is ended with the test.
 trap 'gpgconf --kill gpg-agent >/dev/null 2>&1; cleanup' EXIT
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key 'Example Release Key <release@example.org>' ed25519 sign never 2>/dev/null ||
@@ -46,19 +45,15 @@ pixel_is() { [ "$(root_pixel "$1" "$2")" = "$3" ]; } # X Y COLOUR
 # Opens the list window of LIST, reads its summary as TEXT / DESCRIPTION and its colour as COLOUR, saves
 # a screenshot as NAME, and closes it.
 list_window() { # LIST TEXT DESCRIPTION COLOUR NAME
-    "$program" --check "$1" >"$work/program.log" 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    local wid point colour
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^SHA256SUMS$' | head -n1)
-    [ -n "$wid" ] || fail "the list window of $1 did not appear"
+    start_program '^SHA256SUMS$' --check "$1"
+    local point
     point=$("$python" "$here/signed_lists.py" SHA256SUMS label "$2" "$3") || fail "$1: $point"
     # The colour comes with the text, but is drawn a moment later.
     # shellcheck disable=SC2086
     within 10 pixel_is $point "$4" || fail "$1: the summary is $(root_pixel $point), not $4"
     import -window "$wid" "$outdir/e2e-signed-list-$5.png" 2>/dev/null && echo "screenshot: $outdir/e2e-signed-list-$5.png"
-    kill "$pid"
-    wait "$pid" 2>/dev/null
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null
 }
 
 list_window "$work/release/SHA256SUMS" "1 OK · $signed" "1 OK · $signed" '#00FF00' window-good
@@ -68,18 +63,14 @@ list_window "$work/swapped/SHA256SUMS" "1 OK · the list was altered after it wa
 # Starts the main window on IMAGE, reads its verdict as WORDS and the check field's colour as COLOUR, saves
 # a screenshot as NAME, and closes it.
 main_window() { # IMAGE WORDS COLOUR NAME
-    "$program" "$1" >"$work/program.log" 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    local wid point
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ferrow-MD5' | head -n1)
-    [ -n "$wid" ] || fail "the main window on $1 did not appear"
+    start_program '^Ferrow-MD5' "$1"
+    local point
     point=$("$python" "$here/signed_lists.py" Ferrow-MD5 label Verdict "$2" text Clipboard) || fail "$1: $point"
     # shellcheck disable=SC2086
     within 10 pixel_is $point "$3" || fail "$1: the check field is $(root_pixel $point), not $3"
     import -window "$wid" "$outdir/e2e-signed-list-$4.png" 2>/dev/null && echo "screenshot: $outdir/e2e-signed-list-$4.png"
-    kill "$pid"
-    wait "$pid" 2>/dev/null
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null
 }
 
 main_window "$work/release/ferrow-1.0.iso" "SHA-256 · matches · $signed" '#00FF00' main-good

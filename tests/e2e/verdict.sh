@@ -27,15 +27,8 @@ printf '%s  other.iso\n%s *B.iso\n' 00112233445566778899aabbccddeeff "$(digest_o
 printf '%s  D.iso\n' ffeeddccbbaa99887766554433221100 >"$work/D/MD5SUMS"
 [ -z "$(xclip -o -selection clipboard 2>/dev/null)" ] || fail "the new X server's clipboard is not empty"
 
-"$program" "$work/A/A.iso" >"$work/program.log" 2>&1 &
-started
-program_pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ferrow-MD5' | head -n1)
-[ -n "$wid" ] || fail "the main window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_program '^Ferrow-MD5' "$work/A/A.iso"
 
-# The colour of one screen pixel at window coordinates, as "#RRGGBB".
-pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 # The check field (88,344 577x33): a point right of the text, inside the border.
 check_field_is() { [ "$(pixel 640 360)" = "$1" ]; }
 check_field_is_neither() { local p; p=$(pixel 640 360); [ "$p" != '#00FF00' ] && [ "$p" != '#FF0000' ]; }

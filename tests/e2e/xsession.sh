@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts: sourced, never run. Gives a work folder, a cleanup that ends every
-# process started through `started`, fail/within helpers, a private Xvfb and a pixel reader.
+# process started through `started`, fail/within helpers, a private Xvfb, the program started and its
+# window found, and a pixel reader.
 # The sourcing script sets `outdir` and `test_name` (used for the failure screenshot) first.
 
 work=$(mktemp -d)
@@ -72,6 +73,23 @@ root_pixel() {
         convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
 }
+
+# Starts $program with the arguments given, its output in program.log, and waits for its window whose
+# title matches TITLE (a regular expression); sets program_pid, wid and the window's X and Y. Ended by
+# cleanup.
+start_program() { # TITLE ARGUMENT...
+    local title=$1
+    shift
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    started
+    program_pid=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name "$title" | head -n1)
+    [ -n "$wid" ] || fail "no window $title appeared for $*"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+
+# The colour of one screen pixel at coordinates in the window at X, Y (start_program sets them), as "#RRGGBB".
+pixel() { root_pixel $((X + $1)) $((Y + $2)); }
 
 # The accessibility bus in the session bus (see session_bus.sh), with the program's accessibility on, as a
 # screen reader has it; sets python to the system's Python, the one with the AT-SPI bindings, whatever
