@@ -6,7 +6,9 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QMessageBox>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -14,13 +16,49 @@ ListWindows::ListWindows(QThreadPool& pool, QObject* parent) : QObject(parent), 
 
 ListWindows::~ListWindows() = default;
 
+struct ListWindows::Read {
+    ChecksumList::ReadResult list;
+    bool maySigned = false; // clear-signed, or a signature lies beside it
+};
+
+ListWindows::Read ListWindows::readForWindow(const std::string& list) {
+    Read result{ChecksumList::readList(list), false};
+    // Looked for only for a list that can be checked; a stat on a hung share hangs as the read does.
+    if (result.list.status == ChecksumList::ReadResult::Status::Read && !result.list.entries.empty())
+        result.maySigned = result.list.clearSigned || ListSignature::hasDetachedSignature(list);
+    return result;
+}
+
 ListCheckWindow* ListWindows::open(const std::string& list) {
-    const ChecksumList::ReadResult read = ChecksumList::readList(list);
+    return showRead(list, readForWindow(list));
+}
+
+void ListWindows::openInBackground(const std::string& list) {
+    // The watcher goes with this object, and a list read after that goes nowhere.
+    auto* watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, list] {
+        watcher->deleteLater();
+        showRead(list, watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pool, [list] {
+        // Nothing may leave the task, or the answer would throw on the window's thread.
+        try {
+            return readForWindow(list);
+        } catch (...) {
+            Read failed;
+            failed.list.status = ChecksumList::ReadResult::Status::Unreadable;
+            failed.list.reason = "the read failed";
+            return failed;
+        }
+    }));
+}
+
+ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(list));
     QString problem;
-    switch (read.status) {
+    switch (read.list.status) {
     case ChecksumList::ReadResult::Status::Read:
-        if (read.entries.empty())
+        if (read.list.entries.empty())
             problem = tr("%1 names no file with a checksum.").arg(name);
         break;
     case ChecksumList::ReadResult::Status::NameDisagrees:
@@ -31,7 +69,7 @@ ListCheckWindow* ListWindows::open(const std::string& list) {
         break;
     case ChecksumList::ReadResult::Status::Unreadable:
     case ChecksumList::ReadResult::Status::Stopped:
-        problem = tr("%1 could not be read: %2").arg(name, QString::fromStdString(read.reason));
+        problem = tr("%1 could not be read: %2").arg(name, QString::fromStdString(read.list.reason));
         break;
     }
     if (!problem.isEmpty()) {
@@ -40,9 +78,9 @@ ListCheckWindow* ListWindows::open(const std::string& list) {
     }
     // A list that is signed, or may be, is read again from the text its signature covers once that is checked.
     const std::filesystem::path path(list);
-    if (read.clearSigned || ListSignature::hasDetachedSignature(path))
+    if (read.maySigned)
         return adopt(std::make_unique<ListCheckWindow>(path, m_pool, ListSignature::Options{}));
-    return adopt(std::make_unique<ListCheckWindow>(path, read.entries, m_pool));
+    return adopt(std::make_unique<ListCheckWindow>(path, std::move(read.list.entries), m_pool));
 }
 
 ListCheckWindow* ListWindows::adopt(std::unique_ptr<ListCheckWindow> window) {

@@ -11,7 +11,7 @@ class QThreadPool;
 
 // The windows of the checksum lists the program has open. A window is freed as soon as it is closed: its
 // check is cancelled, and what the check's threads still find afterwards goes nowhere. Windows still open
-// when this object goes are freed with it.
+// when this object goes are freed with it, and lists still being read for a window get none.
 class ListWindows final : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +19,11 @@ public:
     ~ListWindows() override;
 
     // Reads the list and shows its window; when it cannot be checked, says why in a message box and
-    // returns nullptr.
+    // returns nullptr. The read holds this thread until it ends.
     ListCheckWindow* open(const std::string& list);
+    // Returns at once and reads the list on the pool; once it is read, shows its window or the message box
+    // as open() does. A list still being read when this object goes is read to the end and then dropped.
+    void openInBackground(const std::string& list);
     // Takes a window made elsewhere and shows it.
     ListCheckWindow* adopt(std::unique_ptr<ListCheckWindow> window);
 
@@ -30,6 +33,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Read;
+    // Reads the list, and sees whether it is signed or may be; on whichever thread asks.
+    static Read readForWindow(const std::string& list);
+    // The window of a list once read, or the message box that says why there is none.
+    ListCheckWindow* showRead(const std::string& list, Read read);
     void releaseIfClosed(const QObject* window);
 
     QThreadPool& m_pool;

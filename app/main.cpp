@@ -45,10 +45,10 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
     // The lists' windows, from the command line or dropped on the main window; each is freed when it is
     // closed, and the program ends when the last window of either kind is.
     ListWindows listWindows(background);
-    const auto openList = [&listWindows](const std::string& list) { listWindows.open(list); };
     if (commandLine.action == CommandLine::Action::CheckLists) {
+        // Read here, before the event loop: with no window to show, the program ends at once.
         for (const std::string& list : commandLine.lists)
-            openList(list);
+            listWindows.open(list);
         return listWindows.count() == 0 ? 1 : QApplication::exec();
     }
 
@@ -74,8 +74,10 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
         services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
     // The load handler runs inside the event loop, so closing the window during the start-up digest
     // ends the program like any other close.
-    QObject::connect(&form, &frmMain::listCheckRequested, &form,
-                     [&openList](const QByteArray& path) { openList(path.toStdString()); });
+    // A dropped list is read on the pool, so a long list or a hung share never holds the main window; should
+    // the last window close first, the program ends and the list read goes nowhere.
+    QObject::connect(&form, &frmMain::listCheckRequested, &listWindows,
+                     [&listWindows](const QByteArray& path) { listWindows.openInBackground(path.toStdString()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
     return QApplication::exec();
 }

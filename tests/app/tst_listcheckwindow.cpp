@@ -9,13 +9,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +34,52 @@ QStringList column(QAbstractItemModel* model, int column) {
         texts << model->index(row, column).data().toString();
     return texts;
 }
+
+// A pool of one thread that a task of the test holds until release(): work given to it waits meanwhile.
+class HeldPool final {
+public:
+    QThreadPool pool;
+
+    HeldPool() {
+        pool.setMaxThreadCount(1);
+        pool.start([this] {
+            m_started.release();
+            m_gate.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool() {
+        release();
+        pool.waitForDone();
+    }
+    void release() {
+        if (!std::exchange(m_released, true))
+            m_gate.release();
+    }
+
+private:
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    bool m_released = false;
+};
+
+// Answers each message box as soon as it is up, keeping its text.
+class BoxAnswerer final {
+public:
+    BoxAnswerer() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList shown;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -163,6 +214,81 @@ private slots:
         QVERIFY(!timedOut);
         QTRY_VERIFY(other.isNull());
         QCOMPARE(windows.count(), std::size_t(0));
+    }
+
+    // A dropped list is read on the pool: the call returns before the read, and the window, or the box that
+    // says why there is none, comes once the list is read.
+    void openInBackground_data() {
+        QTest::addColumn<QString>("listName");
+        QTest::addColumn<QByteArray>("content"); // a folder of that name when null
+        QTest::addColumn<QString>("problem");    // a window when empty
+        QTest::newRow("a list") << "release.md5" << QByteArray(FileTree::rightMd5) + "  right.iso\n" << QString();
+        QTest::newRow("no entries") << "release.md5" << QByteArray("notes only\n")
+                                    << "%1 names no file with a checksum.";
+        QTest::newRow("a folder") << "release.md5" << QByteArray() << "%1 is not a file.";
+    }
+    void openInBackground() {
+        QFETCH(QString, listName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileTree::write(dir.path(), "right.iso", FileTree::right);
+        const QString list = dir.filePath(listName);
+        if (content.isNull())
+            QVERIFY(QDir(dir.path()).mkdir(listName));
+        else
+            FileTree::write(dir.path(), listName, content);
+
+        HeldPool held;
+        BoxAnswerer boxes;
+        ListWindows windows(held.pool);
+        windows.openInBackground(QFile::encodeName(list).toStdString());
+        // Nothing comes while the read waits for the pool, and the window's thread goes on meanwhile.
+        QTest::qWait(50);
+        QCOMPARE(windows.count(), std::size_t(0));
+        QVERIFY(boxes.shown.isEmpty());
+
+        held.release();
+        if (problem.isEmpty()) {
+            QTRY_COMPARE(windows.count(), std::size_t(1));
+            const auto shown = QApplication::topLevelWidgets();
+            const auto found = std::find_if(shown.begin(), shown.end(), [](QWidget* w) {
+                return qobject_cast<ListCheckWindow*>(w) && w->isVisible();
+            });
+            QVERIFY(found != shown.end());
+            auto* window = static_cast<ListCheckWindow*>(*found);
+            QCOMPARE(window->windowTitle(), listName);
+            QTRY_COMPARE(column(window->model(), ListCheckModel::ResultColumn), QStringList{"OK"});
+            QVERIFY(boxes.shown.isEmpty());
+        } else {
+            QTRY_COMPARE(boxes.shown, QStringList{problem.arg(list)});
+            QCOMPARE(windows.count(), std::size_t(0));
+        }
+    }
+
+    // The windows' owner going while lists are still being read: the reads end on the pool and their
+    // windows and boxes never come.
+    void destroyedWhileReading() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileTree::write(dir.path(), "right.iso", FileTree::right);
+        const QString list =
+            FileTree::write(dir.path(), "release.md5", QByteArray(FileTree::rightMd5) + "  right.iso\n");
+        const QString empty = FileTree::write(dir.path(), "empty.md5", "");
+
+        HeldPool held;
+        BoxAnswerer boxes;
+        auto windows = std::make_unique<ListWindows>(held.pool);
+        windows->openInBackground(QFile::encodeName(list).toStdString());
+        windows->openInBackground(QFile::encodeName(empty).toStdString());
+        windows.reset();
+        held.release();
+        QVERIFY(held.pool.waitForDone(30000));
+        QTest::qWait(50);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<ListCheckWindow*>(w));
+        QVERIFY(boxes.shown.isEmpty());
     }
 };
 
