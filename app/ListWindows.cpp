@@ -34,7 +34,8 @@ ListCheckWindow* ListWindows::open(const std::string& list) {
 }
 
 void ListWindows::openInBackground(const std::string& list) {
-    // The watcher goes with this object, and a list read after that goes nowhere.
+    // Every list asked for gets its window, not only the latest as a lookup's answer. The watcher goes with
+    // this object, and a list read after that goes nowhere.
     auto* watcher = new QFutureWatcher<Read>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, list] {
         watcher->deleteLater();

@@ -267,6 +267,30 @@ private slots:
         }
     }
 
+    // Lists asked for one after another each get their window, the first too.
+    void everyListReadOpens() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileTree::write(dir.path(), "right.iso", FileTree::right);
+        const QByteArray content = QByteArray(FileTree::rightMd5) + "  right.iso\n";
+        const QString first = FileTree::write(dir.path(), "first.md5", content);
+        const QString second = FileTree::write(dir.path(), "second.md5", content);
+
+        HeldPool held;
+        ListWindows windows(held.pool);
+        windows.openInBackground(QFile::encodeName(first).toStdString());
+        windows.openInBackground(QFile::encodeName(second).toStdString());
+        held.release();
+        QTRY_COMPARE(windows.count(), std::size_t(2));
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ListCheckWindow*>(w) && w->isVisible())
+                titles << w->windowTitle();
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"first.md5", "second.md5"}));
+    }
+
     // The windows' owner going while lists are still being read: the reads end on the pool and their
     // windows and boxes never come.
     void destroyedWhileReading() {
