@@ -12,6 +12,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -111,6 +112,8 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     m_view->setWordWrap(false);
     m_view->setTextElideMode(Qt::ElideMiddle);
     m_view->setSortingEnabled(false);
+    // Tab leaves the table for the buttons, however long the list; the arrows move within it.
+    m_view->setTabKeyNavigation(false);
     m_view->verticalHeader()->hide();
     // Fixed sizes: no row or column is measured against its contents, however long the list.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -129,7 +132,7 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     m_copy->setObjectName(QStringLiteral("copyReport"));
     m_save = new QPushButton(tr("&Save report..."), this);
     m_save->setObjectName(QStringLiteral("saveReport"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cance&l"), this); // C is the report's
     m_cancel->setObjectName(QStringLiteral("cancel"));
 
     auto* status = new QHBoxLayout;
@@ -352,6 +355,18 @@ void ListCheckWindow::askSaveReport() {
     QString error;
     if (!saveReport(path, &error))
         QMessageBox::warning(this, windowTitle(), tr("The report could not be saved: %1").arg(error));
+}
+
+void ListCheckWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape as in a dialog: it cancels the check while one runs, and closes the window after.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (isRunning())
+            cancel();
+        else
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ListCheckWindow::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListCheckWindow(const std::filesystem::path& listPath, QThreadPool& pool, ListChecker::Options options,

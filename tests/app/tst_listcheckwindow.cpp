@@ -314,6 +314,49 @@ private slots:
             QVERIFY(!qobject_cast<ListCheckWindow*>(w));
         QVERIFY(boxes.shown.isEmpty());
     }
+    // The keyboard alone: Tab leaves the table for the buttons and the arrows move within it; Alt+L is
+    // Cancel; Escape cancels a running check, and closes the window once the check has ended.
+    void keyboard() {
+        auto held = std::make_shared<FakeFileControl>(std::string(100'000, 'h'));
+        held->holdFrom = 0;
+        const auto unhold = qScopeGuard([held] { held->release(1000); });
+        std::vector<ListEntry> entries;
+        for (int i = 0; i < 50; ++i)
+            entries.push_back({"f" + std::to_string(i), std::string(32, '0'), Algorithm::Md5, i + 1});
+        ListChecker::Options options;
+        options.workers = 1;
+        options.open = [held](const std::string&) { return std::make_unique<FakeFileSource>(held); };
+
+        for (const bool byMnemonic : {false, true}) {
+            ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(held->waitForRead(0));
+            auto* view = window.findChild<QTableView*>("results");
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QTest::keyClick(view, Qt::Key_Down);
+            QCOMPARE(view->currentIndex().row(), 1);
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), window.findChild<QCheckBox*>("problemsOnly"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), view);
+            QCOMPARE(view->currentIndex().row(), 1);
+
+            QSignalSpy finished(&window, &ListCheckWindow::finished);
+            if (byMnemonic)
+                QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
+            else
+                QTest::keyClick(view, Qt::Key_Escape);
+            QTRY_COMPARE(finished.count(), 1); // a mnemonic clicks the button after a moment
+            QVERIFY(!window.isRunning());
+            QVERIFY(window.isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        }
+    }
+
 };
 
 QTEST_MAIN(tst_listcheckwindow)
