@@ -43,6 +43,19 @@ QString ListCheckModel::resultText(const CheckResult& result) {
     return {};
 }
 
+QStringList ListCheckModel::usualResultTexts() {
+    QStringList texts;
+    for (const CheckResult::Status status : {CheckResult::Status::Ok, CheckResult::Status::Failed,
+                                             CheckResult::Status::Missing, CheckResult::Status::Changed})
+        texts << resultText(CheckResult{status});
+    for (const char* reason : {"Permission denied", "Input/output error"}) {
+        CheckResult unreadable{CheckResult::Status::Unreadable};
+        unreadable.reason = reason;
+        texts << resultText(unreadable);
+    }
+    return texts;
+}
+
 namespace {
 
 // Problems first when sorted by result.

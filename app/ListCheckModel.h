@@ -49,6 +49,9 @@ public:
 
     // The text of a result as the window shows it ("OK", "FAILED (differs)", "missing", ...).
     static QString resultText(const CheckResult& result);
+    // The results the column is made wide enough for: every fixed one, and the common reasons a file
+    // cannot be read.
+    static QStringList usualResultTexts();
 
 private:
     std::vector<ListEntry> m_entries;

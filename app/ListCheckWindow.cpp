@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -118,12 +119,15 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     // Fixed sizes: no row or column is measured against its contents, however long the list.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The result column holds the longest usual result and the name takes the rest; both measured from
+    // the words alone.
     QHeaderView* header = m_view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    header->resizeSection(ListCheckModel::NameColumn, 340);
+    header->setSectionResizeMode(ListCheckModel::NameColumn, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
     header->resizeSection(ListCheckModel::AlgorithmColumn, 80);
     header->resizeSection(ListCheckModel::SizeColumn, 90);
+    header->resizeSection(ListCheckModel::ResultColumn, resultColumnWidth());
     header->setSortIndicator(-1, Qt::AscendingOrder);
 
     m_problemsOnly = new QCheckBox(tr("&Problems only"), this);
@@ -157,6 +161,16 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     connect(m_save, &QPushButton::clicked, this, &ListCheckWindow::askSaveReport);
     connect(m_cancel, &QPushButton::clicked, this, &ListCheckWindow::cancel);
     connect(&m_poll, &QTimer::timeout, this, &ListCheckWindow::takeResults);
+}
+
+int ListCheckWindow::resultColumnWidth() const {
+    const QFontMetrics metrics = m_view->fontMetrics();
+    int widest = 0;
+    for (const QString& text : ListCheckModel::usualResultTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The cell's own margins on either side, and a little air.
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    return widest + 2 * margin + metrics.averageCharWidth();
 }
 
 bool ListCheckWindow::isCheckingSignature() const {

@@ -77,6 +77,8 @@ private:
     void finish();
     void releaseChecker();
     void askSaveReport();
+    // Wide enough for the longest usual result in the table's font.
+    int resultColumnWidth() const;
 
     QThreadPool& m_pool;
     std::filesystem::path m_folder;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -355,6 +356,27 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(!window.isVisible());
         }
+    }
+
+    // The result column holds the longest usual result without cutting it; the name column takes what the
+    // window gains.
+    void columnWidths() {
+        ListCheckWindow window("/nowhere/list.md5", std::vector<ListEntry>{}, m_pool);
+        window.resize(720, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = window.findChild<QTableView*>("results");
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (const QString& text : {QStringLiteral("unreadable: Permission denied"),
+                                    QStringLiteral("changed while read"), QStringLiteral("FAILED (differs)")})
+            QVERIFY2(view->columnWidth(ListCheckModel::ResultColumn) >=
+                         view->fontMetrics().horizontalAdvance(text) + margins,
+                     qPrintable(text));
+        const int name = view->columnWidth(ListCheckModel::NameColumn);
+        const int result = view->columnWidth(ListCheckModel::ResultColumn);
+        window.resize(920, 480);
+        QTRY_VERIFY(view->columnWidth(ListCheckModel::NameColumn) >= name + 150);
+        QCOMPARE(view->columnWidth(ListCheckModel::ResultColumn), result);
     }
 
 };
