@@ -56,12 +56,14 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
     case ChecksumList::ReadResult::Status::NotAFile:
         warn(err, list + ": not a regular file");
         return 1;
-    case ChecksumList::ReadResult::Status::NameDisagrees:
+    case ChecksumList::ReadResult::Status::NameDisagrees: {
+        const std::string held(Algorithms::displayName(read.differs ? read.differs->algorithm : *read.named));
+        // "an MD5", "a SHA-256": the article goes by how the name is said.
+        const char* article = held.starts_with("MD") ? " holds an " : " holds a ";
         warn(err, list + ": its name says " + std::string(Algorithms::displayName(*read.named)) + ", but line " +
-                      std::to_string(read.differs ? read.differs->line : 0) + " holds a " +
-                      std::string(Algorithms::displayName(read.differs ? read.differs->algorithm : *read.named)) +
-                      " digest");
+                      std::to_string(read.differs ? read.differs->line : 0) + article + held + " digest");
         return 1;
+    }
     }
     if (read.entries.empty()) {
         warn(err, CheckReport::noEntriesWarning(list));

@@ -106,9 +106,9 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
         break;
     case SizeColumn:
         if (role == Qt::DisplayRole)
-            return m_sizes[row] < 0 ? QString() : QLocale().formattedDataSize(m_sizes[row]);
+            return m_sizes[row] < 0 ? QString() : sizeText(m_sizes[row]);
         if (role == Qt::ToolTipRole)
-            return m_sizes[row] < 0 ? QString() : tr("%1 bytes").arg(QLocale().toString(m_sizes[row]));
+            return m_sizes[row] < 0 ? QString() : bytesText(m_sizes[row]);
         if (role == SortRole)
             return m_sizes[row];
         if (role == Qt::TextAlignmentRole)
@@ -193,6 +193,15 @@ QString ListCheckModel::summary(const Counts& counts) {
     if (counts.changed)
         parts << tr("%1 changed while read").arg(counts.changed);
     return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QString ListCheckModel::sizeText(qint64 bytes) {
+    // The locale's own words say "1 bytes".
+    return bytes < 1024 ? bytesText(bytes) : QLocale().formattedDataSize(bytes);
+}
+
+QString ListCheckModel::bytesText(qint64 bytes) {
+    return bytes == 1 ? tr("1 byte") : tr("%1 bytes").arg(QLocale().toString(bytes));
 }
 
 QByteArray ListCheckModel::report() const {

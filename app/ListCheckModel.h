@@ -47,6 +47,11 @@ public:
     // The report as md5sum -c writes it, every entry checked, in list order whatever a view shows.
     QByteArray report() const;
 
+    // A size as the table shows it: "1 byte", "512 bytes", "1.50 MiB".
+    static QString sizeText(qint64 bytes);
+    // A size in bytes, in full: "1 byte", "1,536 bytes".
+    static QString bytesText(qint64 bytes);
+
     // The text of a result as the window shows it ("OK", "FAILED (differs)", "missing", ...).
     static QString resultText(const CheckResult& result);
     // The results the column is made wide enough for: every fixed one, and the common reasons a file

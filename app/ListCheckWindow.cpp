@@ -257,7 +257,7 @@ void ListCheckWindow::updateStatus() {
     const double rate = double(read) / seconds;
     const int total = m_model->rowCount();
     const int done = total - counts.pending;
-    QString rateText = tr("%1/s").arg(QLocale().formattedDataSize(qint64(rate)));
+    QString rateText = tr("%1/s").arg(ListCheckModel::sizeText(qint64(rate)));
     if (m_totalBytes > 0) {
         m_progress->setValue(
             int(1000.0 * double(std::min<std::uint64_t>(read, std::uint64_t(m_totalBytes))) / double(m_totalBytes)));

@@ -69,6 +69,12 @@ private slots:
         QTest::newRow("no entries") << "notes.md5" << QByteArray("just words\n")
                                     << QByteArray("notes.md5: no properly formatted checksum lines found");
         QTest::newRow("a folder") << "sub" << QByteArray() << QByteArray("sub: not a regular file");
+        QTest::newRow("MD5 in a SHA-256 list")
+            << "c.sha256" << FileTree::rightMd5 + QByteArray("  b.txt\n")
+            << QByteArray("c.sha256: its name says SHA-256, but line 1 holds an MD5 digest");
+        QTest::newRow("SHA-256 in an MD5 list")
+            << "c.md5" << QByteArray("\n") + FileTree::rightSha256 + QByteArray("  b.txt\n")
+            << QByteArray("c.md5: its name says MD5, but line 2 holds a SHA-256 digest");
     }
     void problemsWithTheListItself() {
         QFETCH(QString, list);

@@ -379,6 +379,33 @@ private slots:
         QCOMPARE(view->columnWidth(ListCheckModel::ResultColumn), result);
     }
 
+    // Sizes in words: one byte is "1 byte".
+    void sizes_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("full");
+        QTest::newRow("none") << qint64(0) << "0 bytes"
+                              << "0 bytes";
+        QTest::newRow("one") << qint64(1) << "1 byte"
+                             << "1 byte";
+        QTest::newRow("two") << qint64(2) << "2 bytes"
+                             << "2 bytes";
+        QTest::newRow("below a KiB") << qint64(1023) << "1023 bytes"
+                                     << "1023 bytes";
+    }
+    void sizes() {
+        QFETCH(qint64, size);
+        QFETCH(QString, shown);
+        QFETCH(QString, full);
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        ListCheckModel model({{"a", std::string(32, '0'), Algorithm::Md5, 1}});
+        model.setSizes({size});
+        const QModelIndex cell = model.index(0, ListCheckModel::SizeColumn);
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), full);
+    }
+
 };
 
 QTEST_MAIN(tst_listcheckwindow)

@@ -64,7 +64,7 @@ mkdir "$work/md5"
 (cd "$work/tree" && echo '# release 1.0' && md5sum ferrow.iso) |
     gpg --batch --quiet --local-user "$fingerprint!" --clearsign -o "$work/md5/SHA256SUMS" 2>/dev/null || fail "gpg cannot sign"
 line=$(grep -n ' ferrow.iso$' "$work/md5/SHA256SUMS" | cut -d: -f1)
-expect 1 '' "$work/md5/SHA256SUMS: its name says SHA-256, but line $line holds a MD5 digest" "$work/md5/SHA256SUMS"
+expect 1 '' "$work/md5/SHA256SUMS: its name says SHA-256, but line $line holds an MD5 digest" "$work/md5/SHA256SUMS"
 
 # The key is not in this home's keyring: said, with the fingerprint to look up; not an error.
 export GNUPGHOME=$work/empty
