@@ -15,6 +15,7 @@ void ListCheckModel::setEntries(std::vector<ListEntry> entries) {
     m_sizes.assign(m_entries.size(), -1);
     m_results.assign(m_entries.size(), std::nullopt);
     m_counts = Counts{};
+    m_unchecked = false;
     m_counts.pending = int(m_entries.size());
     endResetModel();
 }
@@ -43,8 +44,12 @@ QString ListCheckModel::resultText(const CheckResult& result) {
     return {};
 }
 
+QString ListCheckModel::notCheckedText() {
+    return tr("not checked");
+}
+
 QStringList ListCheckModel::usualResultTexts() {
-    QStringList texts;
+    QStringList texts{notCheckedText()};
     for (const CheckResult::Status status : {CheckResult::Status::Ok, CheckResult::Status::Failed,
                                              CheckResult::Status::Missing, CheckResult::Status::Changed})
         texts << resultText(CheckResult{status});
@@ -59,9 +64,9 @@ QStringList ListCheckModel::usualResultTexts() {
 namespace {
 
 // Problems first when sorted by result.
-int resultRank(const std::optional<CheckResult>& result) {
+int resultRank(const std::optional<CheckResult>& result, bool unchecked) {
     if (!result)
-        return 6;
+        return unchecked ? 4 : 6;
     switch (result->status) {
     case CheckResult::Status::Failed:
         return 0;
@@ -92,7 +97,7 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
     const auto row = std::size_t(index.row());
     const std::optional<CheckResult>& result = m_results[row];
     if (role == ProblemRole)
-        return result ? QVariant(result->status != CheckResult::Status::Ok) : QVariant();
+        return result ? QVariant(result->status != CheckResult::Status::Ok) : m_unchecked ? QVariant(true) : QVariant();
     switch (index.column()) {
     case NameColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == SortRole)
@@ -116,11 +121,11 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
         break;
     case ResultColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return result ? resultText(*result) : QString();
+            return result ? resultText(*result) : m_unchecked ? notCheckedText() : QString();
         if (role == Qt::AccessibleTextRole)
-            return result ? resultText(*result) : tr("not checked yet");
+            return result ? resultText(*result) : m_unchecked ? notCheckedText() : tr("not checked yet");
         if (role == SortRole)
-            return resultRank(result);
+            return resultRank(result, m_unchecked);
         break;
     default:
         break;
@@ -193,6 +198,14 @@ QString ListCheckModel::summary(const Counts& counts) {
     if (counts.changed)
         parts << tr("%1 changed while read").arg(counts.changed);
     return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+void ListCheckModel::markUnchecked() {
+    if (m_unchecked)
+        return;
+    m_unchecked = true;
+    if (m_counts.pending > 0)
+        emit dataChanged(index(0, ResultColumn), index(rowCount() - 1, ResultColumn));
 }
 
 QString ListCheckModel::sizeText(qint64 bytes) {

@@ -18,7 +18,8 @@ public:
     // The value a column sorts by: the name's text, the algorithm's strength, the size in bytes, and the
     // result with problems first.
     static constexpr int SortRole = Qt::UserRole;
-    // Whether a row's result is a problem (true) or not (false), or nothing while it is not known.
+    // Whether a row's result is a problem (true) or not (false), or nothing while it is not known; a row the
+    // cancelled check never reached is one.
     static constexpr int ProblemRole = Qt::UserRole + 1;
 
     explicit ListCheckModel(std::vector<ListEntry> entries, QObject* parent = nullptr);
@@ -44,7 +45,11 @@ public:
     // "998 OK · 1 failed · 1 missing": the kinds of result there are, OK always.
     static QString summary(const Counts& counts);
 
-    // The report as md5sum -c writes it, every entry checked, in list order whatever a view shows.
+    // The check ended before these rows had a result (it was cancelled): they read "not checked" and count
+    // as problems, though neither as OK nor as failed.
+    void markUnchecked();
+
+    // The report as md5sum -c writes it, the entries checked, in list order whatever a view shows.
     QByteArray report() const;
 
     // A size as the table shows it: "1 byte", "512 bytes", "1.50 MiB".
@@ -57,6 +62,8 @@ public:
     // The results the column is made wide enough for: every fixed one, and the common reasons a file
     // cannot be read.
     static QStringList usualResultTexts();
+    // The result of a row the check never reached.
+    static QString notCheckedText();
 
 private:
     std::vector<ListEntry> m_entries;
@@ -67,4 +74,5 @@ private:
     std::vector<qint64> m_sizes;
     std::vector<std::optional<CheckResult>> m_results;
     Counts m_counts;
+    bool m_unchecked = false; // rows without a result are never checked
 };

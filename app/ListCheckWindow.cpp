@@ -249,7 +249,8 @@ void ListCheckWindow::updateStatus() {
     if (!m_checker) {
         m_progress->setValue(m_cancelled ? m_progress->value() : m_progress->maximum());
         const double seconds = double(m_clock.elapsed()) / 1000.0;
-        m_rate->setText(tr("done in %1").arg(duration(qint64(seconds + 0.5))));
+        const QString took = duration(qint64(seconds + 0.5));
+        m_rate->setText(m_cancelled ? tr("cancelled after %1").arg(took) : tr("done in %1").arg(took));
         return;
     }
     const std::uint64_t read = m_checker->bytesRead();
@@ -317,6 +318,8 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
 void ListCheckWindow::finish() {
     m_poll.stop();
     releaseChecker();
+    if (m_cancelled)
+        m_model->markUnchecked();
     m_cancel->setEnabled(false);
     // Sorting once every row has its result: while the check runs the rows stay in list order.
     m_view->setSortingEnabled(true);

@@ -406,6 +406,42 @@ private slots:
         QCOMPARE(cell.data(Qt::ToolTipRole).toString(), full);
     }
 
+    // After Cancel the rows never reached read "not checked" and show among the problems; the time says the
+    // check was cancelled; the report holds the lines of the files that were checked, and only those.
+    void cancelledRows() {
+        auto held = std::make_shared<FakeFileControl>(std::string(100'000, 'h'));
+        held->holdFrom = 0;
+        const auto unhold = qScopeGuard([held] { held->release(1000); });
+        std::vector<ListEntry> entries;
+        for (int i = 0; i < 5; ++i)
+            entries.push_back({"f" + std::to_string(i), md5(QByteArray()), Algorithm::Md5, i + 1});
+        ListChecker::Options options;
+        options.workers = 1;
+        options.open = [held](const std::string& path) -> std::unique_ptr<FileSource> {
+            if (path.ends_with("/f0") || path.ends_with("/f1"))
+                return std::make_unique<FakeFileSource>(std::make_shared<FakeFileControl>(std::string()));
+            return std::make_unique<FakeFileSource>(held);
+        };
+        ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+        window.show();
+        QVERIFY(held->waitForRead(0));
+        QTRY_COMPARE(window.model()->counts().ok, 2);
+        QTest::mouseClick(window.findChild<QPushButton*>("cancel"), Qt::LeftButton);
+        QVERIFY(!window.isRunning());
+
+        QAbstractItemModel* shown = window.findChild<QTableView*>("results")->model();
+        QCOMPARE(column(shown, ListCheckModel::ResultColumn),
+                 (QStringList{"OK", "OK", "not checked", "not checked", "not checked"}));
+        QTest::mouseClick(window.findChild<QCheckBox*>("problemsOnly"), Qt::LeftButton);
+        QCOMPARE(column(shown, ListCheckModel::NameColumn), (QStringList{"f2", "f3", "f4"}));
+        QCOMPARE(window.model()->counts().ok, 2);
+        QCOMPARE(window.model()->counts().failed, 0);
+        QVERIFY(window.findChild<QLabel*>("summary")->text().startsWith(
+            QStringLiteral("2 OK \u00b7 cancelled, 3 not checked")));
+        QVERIFY2(window.findChild<QLabel*>("rate")->text().startsWith(QStringLiteral("cancelled after ")),
+                 qPrintable(window.findChild<QLabel*>("rate")->text()));
+        QCOMPARE(window.report(), QByteArray("f0: OK\nf1: OK\n"));
+    }
 };
 
 QTEST_MAIN(tst_listcheckwindow)
