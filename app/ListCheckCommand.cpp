@@ -71,7 +71,8 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
     }
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     ListChecker checker(folder, read.entries);
-    const int status = CheckReport::write(checker, read.entries, read.longLines, out, err, warningPrefix);
+    const int status =
+        CheckReport::write(checker, read.entries, read.longLines + read.malformedLines, out, err, warningPrefix);
     return alarm ? 1 : status;
 }
 

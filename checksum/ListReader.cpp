@@ -264,18 +264,21 @@ struct Reader::State {
     std::optional<Algorithm> openTag;
     int openLine = 0;
     bool openSigned = false;
+    bool openComment = false; // its first line starts with "#"
 
     std::vector<ListEntry> kept;
     std::vector<bool> keptSigned;
-    int count[2] = {0, 0}; // outside, inside the signed text
+    int count[2] = {0, 0};     // outside, inside the signed text
+    int malformed[2] = {0, 0}; // lines that are no entry nor part of one, outside and inside the signed text
     std::optional<ListEntry> differs[2];
     std::optional<ListEntry> finalDiffers;
     bool finished = false;
 
-    void emit(std::string name, std::string digits, std::optional<Algorithm> tag, int number, bool isSigned) {
+    // Makes the entry; false when the digits are no digest.
+    bool emit(std::string name, std::string digits, std::optional<Algorithm> tag, int number, bool isSigned) {
         const std::optional<Algorithm> algorithm = tag ? tag : Algorithms::fromHexLength(digits.size());
         if (!algorithm || digits.size() != static_cast<std::size_t>(Algorithms::hexLength(*algorithm)))
-            return;
+            return false;
         ListEntry entry{std::move(name), std::move(digits), *algorithm, number, tag.has_value() || named.has_value()};
         ++count[isSigned];
         if (named && *algorithm != *named && !differs[isSigned])
@@ -284,25 +287,33 @@ struct Reader::State {
             kept.push_back(std::move(entry));
             keptSigned.push_back(isSigned);
         }
+        return true;
     }
 
+    // Ends the record spread over lines; its first line is malformed when it gave no entry.
     void closeOpen() {
-        if (open == Open::Grouped)
-            emit(std::move(openName), std::move(openDigits), std::nullopt, openLine, openSigned);
+        if (open != Open::None &&
+            (open == Open::HashOf ||
+             !emit(std::move(openName), std::move(openDigits), std::nullopt, openLine, openSigned)) &&
+            !openComment)
+            ++malformed[openSigned];
         open = Open::None;
         openName.clear();
         openDigits.clear();
     }
 
-    void parse(std::string_view text, int number, bool isSigned) {
+    // Reads one line; false when it is no entry nor part of one.
+    bool parse(std::string_view text, int number, bool isSigned) {
         if (open == Open::HashOf) {
             if (std::optional<std::string> digits = hexGroups(text)) {
-                emit(std::move(openName), std::move(*digits), openTag, openLine, openSigned);
+                const bool made = emit(std::move(openName), std::move(*digits), openTag, openLine, openSigned);
+                if (!made && !openComment)
+                    ++malformed[openSigned];
                 open = Open::None;
-                return;
+                return made;
             }
             if (trimBlanks(text).empty())
-                return;
+                return true;
             closeOpen();
         }
         if (open == Open::Grouped) {
@@ -310,7 +321,7 @@ struct Reader::State {
             if (indented || openDigits.empty()) {
                 if (std::optional<std::string> digits = hexGroups(text)) {
                     openDigits += *digits;
-                    return;
+                    return true;
                 }
             }
             closeOpen();
@@ -327,21 +338,21 @@ struct Reader::State {
             if (escaped) {
                 std::optional<std::string> plain = unescape(name);
                 if (!plain)
-                    return;
+                    return false;
                 name = std::move(*plain);
             }
-            emit(std::move(name), lowerHex(parsed->hex), parsed->tag, number, isSigned);
-            return;
+            return emit(std::move(name), lowerHex(parsed->hex), parsed->tag, number, isSigned);
         }
         if (escaped)
-            return;
+            return false;
         if (const auto header = parseHashOfHeader(text)) {
             open = Open::HashOf;
             openTag = header->first;
             openName = std::string(header->second);
             openLine = number;
             openSigned = isSigned;
-            return;
+            openComment = text.front() == '#';
+            return true;
         }
         if (auto head = parseGroupedHead(text)) {
             open = Open::Grouped;
@@ -349,11 +360,19 @@ struct Reader::State {
             openDigits = std::move(head->second);
             openLine = number;
             openSigned = isSigned;
-            return;
+            openComment = text.front() == '#';
+            return true;
         }
         if (sidecar)
             if (std::optional<std::string> digits = hexGroups(text))
-                emit(*sidecar, std::move(*digits), std::nullopt, number, isSigned);
+                return emit(*sidecar, std::move(*digits), std::nullopt, number, isSigned);
+        return false;
+    }
+
+    // As md5sum counts them: an empty line or a comment is never malformed.
+    void read(std::string_view text, int number, bool isSigned) {
+        if (!parse(text, number, isSigned) && !text.empty() && text.front() != '#')
+            ++malformed[isSigned];
     }
 
     void endLine() {
@@ -382,7 +401,7 @@ struct Reader::State {
                 armour = Armour::Headers;
                 clearSigned = true;
             } else {
-                parse(text, number, false);
+                read(text, number, false);
             }
             break;
         case Armour::Headers:
@@ -396,7 +415,7 @@ struct Reader::State {
             } else {
                 if (text.substr(0, 2) == "- ")
                     text.remove_prefix(2);
-                parse(text, number, true);
+                read(text, number, true);
             }
             break;
         }
@@ -586,6 +605,12 @@ int Reader::longLines() const {
     return m->longLines;
 }
 
+int Reader::malformedLines() const {
+    if (m->finished && m->clearSigned)
+        return m->malformed[1];
+    return m->malformed[0] + m->malformed[1];
+}
+
 bool Reader::clearSigned() const {
     return m->clearSigned;
 }
@@ -608,6 +633,7 @@ ReadResult finishRead(Reader& reader, ReadResult result) {
     reader.finish();
     result.entryCount = reader.entryCount();
     result.longLines = reader.longLines();
+    result.malformedLines = reader.malformedLines();
     result.clearSigned = reader.clearSigned();
     if (reader.disagreement()) {
         result.status = ReadResult::Status::NameDisagrees;

@@ -64,6 +64,10 @@ public:
     int entryCount() const;
     // Lines skipped for being longer than maxLineBytes.
     int longLines() const;
+    // Lines that are no entry nor part of one, as md5sum -c counts its improperly formatted lines: never an
+    // empty line or a comment ("#..."), nor one longer than maxLineBytes. After finish(), in a clear-signed
+    // list, those of the signed text only.
+    int malformedLines() const;
     // Whether the text holds a clear-signed part.
     bool clearSigned() const;
     // The algorithm the list's name gives, if any.
@@ -91,6 +95,7 @@ struct ReadResult {
     std::vector<ListEntry> entries;   // the entries kept (Read, Stopped)
     int entryCount = 0;               // entries in the list, kept or not
     int longLines = 0;                // lines skipped for their length
+    int malformedLines = 0;           // lines that are no entry nor part of one (not empty, no comment)
     bool clearSigned = false;         // only the signed text was used
     std::optional<Algorithm> named;   // the algorithm the list's name gives
     std::optional<ListEntry> differs; // NameDisagrees: the first entry in another algorithm

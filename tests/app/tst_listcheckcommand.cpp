@@ -90,6 +90,39 @@ private slots:
         QCOMPARE(result.status, 1);
     }
 
+    // Lines of the list that are no entry are counted in md5sum -c's words; they fail nothing by themselves.
+    void improperlyFormattedLines_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("warnings");
+        QTest::addColumn<int>("status");
+        const QByteArray entry = FileTree::rightMd5 + QByteArray("  b.txt\n");
+        QTest::newRow("one") << "garbage\n" + entry << QByteArray("b.txt: OK\n")
+                             << QByteArray("ferrow-md5: WARNING: 1 line is improperly formatted\n") << 0;
+        QTest::newRow("two, with comments and empty lines")
+            << "# made by hand\ngarbage\n\n" + entry + "more garbage\n"
+            << QByteArray("b.txt: OK\n") << QByteArray("ferrow-md5: WARNING: 2 lines are improperly formatted\n") << 0;
+        QTest::newRow("and a file that cannot be read")
+            << "garbage\n" + entry + FileTree::rightMd5 + "  gone.txt\n"
+            << QByteArray("b.txt: OK\ngone.txt: FAILED open or read\n")
+            << QByteArray("ferrow-md5: gone.txt: No such file or directory\n"
+                          "ferrow-md5: WARNING: 1 line is improperly formatted\n"
+                          "ferrow-md5: WARNING: 1 listed file could not be read\n")
+            << 1;
+    }
+    void improperlyFormattedLines() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, warnings);
+        QFETCH(int, status);
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        write("improper.md5", content);
+        const Run result = run({"improper.md5"});
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, warnings);
+        QCOMPARE(result.status, status);
+    }
+
     // The hook runs after each list's report; its status counts.
     void hookAddsItsFindings_data() {
         QTest::addColumn<int>("hookStatus");

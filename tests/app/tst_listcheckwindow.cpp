@@ -315,6 +315,7 @@ private slots:
             QVERIFY(!qobject_cast<ListCheckWindow*>(w));
         QVERIFY(boxes.shown.isEmpty());
     }
+
     // The keyboard alone: Tab leaves the table for the buttons and the arrows move within it; Alt+L is
     // Cancel; Escape cancels a running check, and closes the window once the check has ended.
     void keyboard() {

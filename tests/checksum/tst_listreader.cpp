@@ -210,6 +210,52 @@ private slots:
         }
     }
 
+    // Lines that are no entry, counted as md5sum -c counts its improperly formatted lines: never an empty
+    // line nor a comment, nor a line that is part of an entry spread over lines.
+    void malformedLines_data() {
+        QTest::addColumn<QByteArray>("listName");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("malformed");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("none") << QByteArray("MD5SUMS") << M1 + "  a\n" + M2 + " *b\n" << 0 << 2;
+        QTest::newRow("words, blanks and comments")
+            << QByteArray("MD5SUMS") << "garbage\n" + M1 + "  a\n# comment\n\n  \nmore garbage\r\n"
+            << 3 << 1;
+        QTest::newRow("digest too short") << QByteArray("list.txt") << QByteArray("abc123  a.iso\n") + M1 + "  b\n"
+                                          << 1 << 1;
+        QTest::newRow("bad escape") << QByteArray("MD5SUMS") << "\\" + M1 + "  a\\qb\n" << 1 << 0;
+        QTest::newRow("spread over lines") << QByteArray("list.txt")
+                                           << "a.iso: " + grouped(M1, 2).left(23) + "\n  " + grouped(M1, 2).mid(24) +
+                                                  "\nMD5 hash of C:\\x\\b.iso:\n\n" + M2 + "\n"
+                                           << 0 << 2;
+        QTest::newRow("header without its digest")
+            << QByteArray("list.txt") << QByteArray("MD5 hash of C:\\x\\b.iso:\nnot hex\nname alone:\n") << 3 << 0;
+        QTest::newRow("comment that looks like a name")
+            << QByteArray("list.txt") << QByteArray("# note: ab\n") << 0 << 0;
+        QTest::newRow("sidecar") << QByteArray("a.iso.md5") << "zz\n" + M1 + "\n" << 1 << 1;
+        QTest::newRow("clear-signed: the signed text's only")
+            << QByteArray("MD5SUMS") << "junk before\n" + clearSigned(M1 + "  a\nbad\n- " + M2 + "  b\n") << 1 << 2;
+    }
+    void malformedLines() {
+        QFETCH(QByteArray, listName);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, malformed);
+        QFETCH(int, entries);
+        for (int piece : {0, 1, 5}) {
+            ChecksumList::Reader reader(listName.toStdString());
+            const std::string_view bytes(contents.constData(), static_cast<std::size_t>(contents.size()));
+            const std::size_t step = piece > 0 ? static_cast<std::size_t>(piece) : bytes.size() + 1;
+            for (std::size_t at = 0; at < bytes.size(); at += step)
+                reader.feed(bytes.substr(at, step));
+            reader.finish();
+            QCOMPARE(reader.malformedLines(), malformed);
+            QCOMPARE(int(reader.entries().size()), entries);
+        }
+        const ChecksumList::ReadResult read =
+            ChecksumList::readText(listName.toStdString(), std::string_view(contents.constData(), contents.size()));
+        QCOMPARE(read.malformedLines, malformed);
+    }
+
     // The algorithm a list's name gives; a list whose digests are of another is not to be used.
     void names_data() {
         QTest::addColumn<QByteArray>("listName");
