@@ -12,7 +12,9 @@ Judged judge(const CheckText::Reading& reading, DigestColours::State check, Dige
         judged.algorithm = reading.algorithm;
         judged.named = reading.algorithmNamed;
     }
-    if (check == Side::Empty || check == Side::Running)
+    // Nothing but blanks is nothing to check, however it got there (emptied, an empty clipboard pasted):
+    // neutral and without words, as at start-up. Only a side whose digest failed still counts when empty.
+    if (check == Side::Empty || check == Side::Running || (reading.kind == Kind::Empty && check != Side::Failed))
         judged.state = State::Empty;
     else if (first == Side::Empty)
         judged.state = reading.kind == Kind::Empty ? State::Empty : State::Waiting;

@@ -34,8 +34,8 @@ struct Judged {
 
 // reading: what the check field says, check: what it holds (Holds for any text put there, an empty one
 // pasted included); first: the first file's digest; computed: the first file's digest in the reading's
-// algorithm (lower-case hex), once there is one. Nothing is judged while the check field is empty or
-// either side is still running; an empty text that was put there is no digest.
+// algorithm (lower-case hex), once there is one. Nothing is judged while the check field is empty (blanks
+// only, whoever put them there) or either side is still running.
 Judged judge(const CheckText::Reading& reading, DigestColours::State check, DigestColours::State first,
              const std::optional<std::string>& computed);
 

@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/TextBox.h"
 #include "checksum/OpenSslHashService.h"
@@ -73,7 +74,8 @@ private slots:
     void compare();
     void compareCancelled();
     void typingInCheckField();
-    void pasteEmptyClipboard();
+    void emptiedCheckField_data();
+    void emptiedCheckField();
     void caseSwitchKeepsColours();
     void clearAndCopyEmpty();
     void copyButtons();
@@ -529,19 +531,46 @@ void tst_frmmain::typingInCheckField() {
     QCOMPARE(check->BackColor(), frmMain::matchColor);
 }
 
-void tst_frmmain::pasteEmptyClipboard() {
+void tst_frmmain::emptiedCheckField_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("left"); // what the field holds afterwards
+    QTest::newRow("select all, delete") << "delete"
+                                        << "";
+    QTest::newRow("paste an empty clipboard") << "paste"
+                                              << "";
+    QTest::newRow("paste blanks") << "paste blanks"
+                                  << " \n ";
+}
+
+void tst_frmmain::emptiedCheckField() {
+    // An emptied check field is neutral and without words, as at start-up: nothing is checked.
+    QFETCH(QString, how);
+    QFETCH(QString, left);
     QGuiApplication::clipboard()->setText(md5Of(m_dataA));
     m_form = makeForm(m_fileA);
     m_form->Form_Load();
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
-    QGuiApplication::clipboard()->clear();
-    click("cbPaste");
-    QCOMPARE(box("txtClipboard")->text(), QString());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+    auto* verdict = child<ElidedLabel>("lblVerdict");
+    TextBox* check = box("txtClipboard");
+    QCOMPARE(check->BackColor(), frmMain::matchColor);
+    QCOMPARE(verdict->text(), QStringLiteral("MD5 \u00B7 matches"));
+    if (how == QLatin1String("delete")) {
+        QTest::keyClick(check, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(check, Qt::Key_Delete);
+    } else {
+        if (left.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(left);
+        click("cbPaste");
+    }
+    QCOMPARE(check->text(), left);
+    QCOMPARE(check->BackColor(), frmMain::neutralColor);
+    QCOMPARE(verdict->text(), QString());
 
     QGuiApplication::clipboard()->setText(md5Of(m_dataA).toUpper());
     click("cbPaste");
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QCOMPARE(check->BackColor(), frmMain::matchColor);
+    QCOMPARE(verdict->text(), QStringLiteral("MD5 \u00B7 matches"));
 }
 
 void tst_frmmain::caseSwitchKeepsColours() {

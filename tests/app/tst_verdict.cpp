@@ -37,9 +37,13 @@ private slots:
         const OleColor neutral = DigestColours::neutral;
         const QString wrongSha512 = QString(emptySha512).replace(0, 1, QLatin1Char('0'));
         QTest::newRow("nothing put there") << "" << First::Holds << emptyMd5 << -1 << S::Empty << "" << neutral;
-        QTest::newRow("an empty clipboard pasted")
-            << "  \n"
-            << First::Holds << emptyMd5 << -1 << S::NotADigest << "not a digest" << red;
+        // Blanks put there are as empty as nothing, whatever the first file's side says.
+        QTest::newRow("an empty clipboard pasted") << "  \n"
+                                                   << First::Holds << emptyMd5 << -1 << S::Empty << "" << neutral;
+        QTest::newRow("blanks, first file still read")
+            << " " << First::Running << "" << 10 << S::Empty << "" << neutral;
+        QTest::newRow("blanks, first file unreadable")
+            << "\t" << First::Failed << "" << -1 << S::Empty << "" << neutral;
         QTest::newRow("no first file") << emptySha256 << First::Empty << "" << -1 << S::Waiting << "SHA-256" << neutral;
         QTest::newRow("first file read, share known") << emptySha256 << First::Running << "" << 43 << S::Reading
                                                       << "SHA-256 \u00B7 checking\u2026 43 %" << neutral;
