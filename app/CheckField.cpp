@@ -125,8 +125,8 @@ void CheckField::setUpperCase(bool upper) {
 }
 
 void CheckField::setFirstFile(const QByteArray& path) {
-    if (path == m_firstFile)
-        return;
+    // Every choice is a new read, the same path included: what its lists and their signatures said before
+    // (an alarm held for it too) may no longer be so.
     m_firstFile = path;
     dropSignatureChecks(true);
     m_firstDigests.clear();

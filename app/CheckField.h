@@ -72,7 +72,8 @@ public:
     void setUpperCase(bool upper);
 
     // The first file, whose digest the field is checked against: the file system's bytes; empty: none.
-    // Another first file takes away a digest found for the one before.
+    // Each call is a new choice, the same path again included: it takes away a digest found, the lists read
+    // and their signatures (a held alarm too) for the choice before.
     void setFirstFile(const QByteArray& path);
     const QByteArray& firstFile() const { return m_firstFile; }
     // Whether the lists beside the first file are still being read.
@@ -96,7 +97,7 @@ public:
     const QList<ListSigned>& signatures() const { return m_signatures; }
     bool isCheckingSignatures() const;
     // What the signatures add to the verdict: a list altered after it was signed (or signed by a revoked
-    // key) is an alarm that holds, whatever the field says, until another file is the first; while a
+    // key) is an alarm that holds, whatever the field says, until the first file is chosen again; while a
     // signature is checked, that; otherwise what the signature of the list whose digest the field holds
     // says.
     Verdict::Signed verdictSignature() const;

@@ -27,9 +27,9 @@ QByteArray entry(const QByteArray& contents, const QByteArray& name) {
     return sha256(contents) + "  " + name + "\n";
 }
 
-// The line of the list file on which the digest of contents stands, as an editor numbers it.
-int lineOf(const QByteArray& list, const QByteArray& contents) {
-    const qsizetype at = list.indexOf(sha256(contents));
+// The line of the list file on which a digest stands (that of contents by default), as an editor numbers it.
+int lineOf(const QByteArray& list, const QByteArray& contents, const QByteArray& digest = {}) {
+    const qsizetype at = list.indexOf(digest.isEmpty() ? sha256(contents) : digest);
     return at < 0 ? 0 : static_cast<int>(list.left(at).count('\n')) + 1;
 }
 
@@ -237,6 +237,43 @@ private slots:
         m_form->cmdBrowse_Click();
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), QStringLiteral("SHA-256 \u00b7 matches"), 20000);
         QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    }
+
+    // Choosing the first file again, the same path, reads it and its lists anew: an alarm about a list
+    // that has gone since goes with it.
+    void choosingTheSameFileAgainReadsItsListsAgain() {
+        const auto md5 = [](const QByteArray& contents) {
+            return QCryptographicHash::hash(contents, QCryptographicHash::Md5).toHex();
+        };
+        const QByteArray readme = md5("read me\n");
+        const QByteArray list = m_user->sign(readme + "  README\n" + md5(kIso) + "  ferrow.iso\n", m_releaseKey,
+                                             {QStringLiteral("--clearsign")});
+        // A copy of the list with another file's line changed after it was signed.
+        QByteArray altered = list;
+        altered.replace(readme, md5("read me, changed\n"));
+        QVERIFY(altered != list);
+        const std::unique_ptr<QTemporaryDir> folder =
+            release({{QStringLiteral("MD5SUMS"), list}, {QStringLiteral("T.md5"), altered}});
+        const QString image = folder->filePath(QStringLiteral("ferrow.iso"));
+        m_form = m_fx.makeForm(image);
+        m_form->Form_Load();
+        const QString alarm = QStringLiteral("the list was altered after it was signed");
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), alarm, 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+        // The entry is named by the line it stands on in the file, whichever read found it.
+        const QString from = QStringLiteral("MD5 from MD5SUMS, line %1.").arg(lineOf(list, kIso, md5(kIso)));
+        const auto toolTip = [this] { return box("txtClipboard")->toolTip().split(QLatin1Char('\n')); };
+        QCOMPARE(toolTip().first(), from);
+
+        QVERIFY(QFile::remove(folder->filePath(QStringLiteral("T.md5"))));
+        m_fx.dialog.answers.enqueue(image);
+        m_form->cmdBrowse_Click();
+        const QString matches = QStringLiteral("MD5 \u00b7 matches \u00b7 ") + signedBy();
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), matches, 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+        QCOMPARE(toolTip().first(), from);
+        QVERIFY2(!toolTip().join(QLatin1Char('\n')).contains(QLatin1String("T.md5")),
+                 qPrintable(toolTip().join(" | ")));
     }
 };
 
