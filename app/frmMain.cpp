@@ -528,6 +528,10 @@ void frmMain::setSecondState(State state) {
     updateColours();
 }
 
+void frmMain::showCannotRead(TextBox* digestField, const Md5Error& error) {
+    digestField->setPlaceholderText(Messages::cannotRead(QString::fromStdString(error.description())));
+}
+
 void frmMain::reportError(const QString& path, const Md5Error& error) {
     m_errors.showError(this, path, error.number(), QString::fromStdString(error.source()),
                        QString::fromStdString(error.description()));
@@ -580,9 +584,7 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         };
         // A start-up path that cannot be read says why in the first digest's field, so a red check field
         // has a visible reason; no message box.
-        job.startUpFailed = [this](const Md5Error& error) {
-            txtVerify->setPlaceholderText(Messages::cannotRead(QString::fromStdString(error.description())));
-        };
+        job.startUpFailed = [this](const Md5Error& error) { showCannotRead(txtVerify, error); };
         job.setState = [this](State state) { setFirstState(state); };
         job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
             txtMD5File->setText(shown);
@@ -618,6 +620,12 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         job.clear = [this] {
             txtComparePath->clear();
             txtCompareFile->clear();
+            txtCompareFile->setPlaceholderText(QString());
+        };
+        // A red second field says why, as the first does; the message box follows.
+        job.reportError = [this, path](const Md5Error& error) {
+            showCannotRead(txtCompareFile, error);
+            reportError(path, error);
         };
         job.setState = [this](State state) { setSecondState(state); };
         job.showPath = [this](const QString& shown) { txtComparePath->setText(shown); };
@@ -638,6 +646,7 @@ void frmMain::cmdCompare_Click() {
     const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::SecondFile);
     txtComparePath->clear();
     txtCompareFile->clear();
+    txtCompareFile->setPlaceholderText(QString());
     setSecondState(State::Empty);
     const QString path = chooseFile(QStringLiteral("Open File to verify"));
     if (!m_digests.isCurrent(ticket))

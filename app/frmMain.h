@@ -137,6 +137,8 @@ private:
     void forgetFirstDigests();
     void setFirstState(State state);
     void setSecondState(State state);
+    // A digest's field whose file cannot be read says why, greyed: "Cannot read: Permission denied".
+    void showCannotRead(TextBox* digestField, const Md5Error& error);
     void reportError(const QString& path, const Md5Error& error);
     // The open-file dialog with its title, started where the user is; remembers the chosen file's folder.
     QString chooseFile(const QString& title);

@@ -84,8 +84,8 @@ QString verdictOtherFile();
 // The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
 // SHA-256: 9f86d0…"; the verdict alone when no digest was computed.
 QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed);
-// The first digest's placeholder when the path given at start-up cannot be read: "Cannot read: No such
-// file or directory".
+// A digest field's placeholder when its file cannot be read (the first's at start-up, the second's after
+// Compare or a drop): "Cannot read: No such file or directory".
 QString cannotRead(const QString& reason);
 
 // Why a path from the dialog or a drop cannot be digested: no file of its folder has the name's own

@@ -641,6 +641,8 @@ void tst_frmmain::errorIsShownAndProgramGoesOn_data() {
                                      << "DIR";
     QTest::newRow("compare a missing file") << "cmdCompare"
                                             << "/no/such/file";
+    QTest::newRow("compare a folder") << "cmdCompare"
+                                      << "DIR";
 }
 
 void tst_frmmain::errorIsShownAndProgramGoesOn() {
@@ -675,9 +677,16 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     } else {
         QCOMPARE(box("txtComparePath")->text(), path);
         QCOMPARE(box("txtCompareFile")->text(), QString());
+        // The red second field says why, greyed, in the words the first uses at start-up.
+        QCOMPARE(box("txtCompareFile")->placeholderText(), Messages::cannotRead(e.description));
     }
     // The side whose digest failed counts as a mismatch.
     QCOMPARE(box(browse ? "txtClipboard" : "txtCompareFile")->BackColor(), frmMain::mismatchColor);
+    if (!browse) {
+        // Gone with the next choice, even one cancelled.
+        click("cmdCompare");
+        QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
+    }
     // The program goes on: the next command works.
     m_fx.dialog.answers << m_fileA;
     click("cmdBrowse");
@@ -977,12 +986,14 @@ void tst_frmmain::midDigest() {
     // However it ended, nothing of it stays up: no indicator, no progress.
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     QCOMPARE(m_form->busyCount(), 0);
-    // A start-up path that cannot be read says why in the first digest's field.
+    // A start-up path that cannot be read says why in the first digest's field, a second file that cannot
+    // be read in the second's, in the same words.
+    const QString cannotRead = QStringLiteral("Cannot read: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+    const bool missing = file == QLatin1String("missing");
     QCOMPARE(box("txtVerify")->placeholderText(),
-             start == QLatin1String("startup") && file == QLatin1String("missing")
-                 ? QStringLiteral("Cannot read: ") + QString::fromLocal8Bit(std::strerror(ENOENT))
-                 : QString());
-    QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
+             start == QLatin1String("startup") && missing ? cannotRead : QString());
+    QCOMPARE(box("txtCompareFile")->placeholderText(),
+             start == QLatin1String("compare") && missing ? cannotRead : QString());
 }
 
 void tst_frmmain::progressIsNoValue() {
