@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -29,6 +30,9 @@ Readers& readers() {
     return *instance;
 }
 
+// Ends the reader's work when the digest stopped it before the file was open.
+struct Stopped {};
+
 } // namespace
 
 struct ReadAhead::Shared {
@@ -36,7 +40,9 @@ struct ReadAhead::Shared {
     std::condition_variable toReader; // a buffer came back, the check was asked for, or stop
     std::condition_variable toHasher; // a buffer is ready, the end or a failure was reached, or finished
 
+    Open open;                          // run by the reader thread first
     std::unique_ptr<FileSource> source; // touched only by the reader thread once it runs
+    std::optional<std::uint64_t> sizeEstimate; // once the file is open
     std::size_t bufferBytes = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
     std::vector<std::size_t> sizes;
@@ -75,14 +81,18 @@ struct ReadAhead::Shared {
     std::optional<bool> changed;
 
     std::atomic<bool> stop{false}; // also read between partial reads, without the lock
-    bool inCall = false;           // the reader is inside a read or a check of the file
+    bool inCall = false;           // the reader is inside the open, a read or a check of the file
     bool finished = false;         // the reader has closed the file
 };
 
 ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers)
+    : ReadAhead([opened = std::make_shared<std::unique_ptr<FileSource>>(std::move(source))] { return std::move(*opened); },
+                bufferBytes, bufferCount, consumers) {}
+
+ReadAhead::ReadAhead(Open open, std::size_t bufferBytes, int bufferCount, int consumers)
     : m_shared(std::make_shared<Shared>()) {
     Shared& s = *m_shared;
-    s.source = std::move(source);
+    s.open = std::move(open);
     s.bufferBytes = bufferBytes;
     for (int i = 0; i < bufferCount; ++i) {
         // Not initialised: read() fills them, and untouched pages cost no memory.
@@ -134,6 +144,25 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     try {
+        {
+            const std::lock_guard lock(s.mutex);
+            if (s.stop)
+                throw Stopped{};
+            s.inCall = true;
+        }
+        std::unique_ptr<FileSource> source = s.open();
+        if (!source)
+            throw Md5Error(EBADF, "ReadAhead", std::strerror(EBADF));
+        const std::uint64_t size = source->sizeEstimate();
+        {
+            const std::lock_guard lock(s.mutex);
+            s.inCall = false;
+            s.source = std::move(source);
+            if (s.stop)
+                throw Stopped{};
+            s.sizeEstimate = size;
+            s.toHasher.notify_all();
+        }
         for (;;) {
             int index;
             {
@@ -186,6 +215,8 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
                 break;
             }
         }
+    } catch (const Stopped&) {
+        // Stopped before or during the open: nothing to tell.
     } catch (...) {
         const std::lock_guard lock(s.mutex);
         s.inCall = false;
@@ -203,6 +234,17 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
     const std::lock_guard lock(r.mutex);
     --r.running;
     r.ended.notify_all();
+}
+
+std::optional<std::uint64_t> ReadAhead::opened(std::chrono::milliseconds wait) {
+    Shared& s = *m_shared;
+    std::unique_lock lock(s.mutex);
+    s.toHasher.wait_for(lock, wait, [&s] { return s.sizeEstimate.has_value() || s.failure; });
+    if (s.sizeEstimate)
+        return s.sizeEstimate;
+    if (s.failure)
+        std::rethrow_exception(s.failure);
+    return std::nullopt;
 }
 
 ReadAhead::Next ReadAhead::next(const std::uint8_t*& data, std::size_t& size, std::chrono::milliseconds wait,

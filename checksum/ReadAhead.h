@@ -5,11 +5,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
 
-// Reads a file ahead of the digest on a thread of its own, into a few buffers that are handed over in file
+// Opens a file and reads it ahead of the digest on a thread of its own, into a few buffers that are handed over in file
 // order and come back once hashed, so memory stays flat however large the file. The thread that hashes
 // never calls into the file: it asks for the next buffer and waits at most a given time, so it can keep
 // its event loop running while a read takes long.
@@ -25,14 +26,22 @@
 class ReadAhead {
 public:
     enum class Next { Ready, NotYet, End };
+    using Open = std::function<std::unique_ptr<FileSource>()>;
 
-    // Starts reading at once into bufferCount buffers of bufferBytes each, for consumers 0 .. consumers-1.
-    // Every buffer but the last is filled completely, so a buffer holding a whole number of blocks never
-    // splits one.
+    // Starts the reader thread at once: it opens the file with open (an open on a hung network share
+    // blocks that thread, never the caller's), then reads into bufferCount buffers of bufferBytes each, for
+    // consumers 0 .. consumers-1. Every buffer but the last is filled completely, so a buffer holding a
+    // whole number of blocks never splits one.
+    ReadAhead(Open open, std::size_t bufferBytes, int bufferCount, int consumers = 1);
+    // The same for a file opened already.
     ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers = 1);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
+
+    // Waits at most wait for the file to be open: its size estimate once it is (see FileSource), nothing
+    // when it is not open yet (ask again). A failed open throws its error here.
+    std::optional<std::uint64_t> opened(std::chrono::milliseconds wait);
 
     // Gives back the buffer handed out to this consumer before and hands out its next one (Ready: data and
     // size stay valid until its next call), waiting at most wait for it: NotYet when it is not there by

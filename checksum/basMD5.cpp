@@ -57,6 +57,21 @@ private:
     bool m_hasHash = false;
 };
 
+// The file is opened on the reader's thread, so an open that hangs (a dead network share) never holds the
+// caller's: it yields until the file is open, and a cancel from the yield leaves the open to that thread.
+ReadAhead::Open opener(const std::string& path, const OpenFile& openFile) {
+    return [path, openFile] { return openFile ? openFile(path) : openFileSource(path); };
+}
+
+// The file's size estimate, once the reader has opened it; a failed open throws its error.
+std::uint64_t waitUntilOpen(ReadAhead& reader, const Yield& yield) {
+    for (;;) {
+        if (const std::optional<std::uint64_t> size = reader.opened(kReaderWait))
+            return *size;
+        yield();
+    }
+}
+
 // Digests of other algorithms taken from the same read as the MD5: asked for, and filled once it ended.
 struct Alongside {
     std::vector<Algorithm> algorithms;
@@ -71,13 +86,12 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
     if (block < 1)
         throw Md5Error(EINVAL, kHashFileSource, "Invalid block size: " + std::to_string(block));
 
-    std::unique_ptr<FileSource> source = openFile ? openFile(path) : openFileSource(path);
-    const std::uint64_t sizeEstimate = source->sizeEstimate();
     // Buffers of whole blocks, so a block never straddles two of them. Declared before the hash handles:
     // on every way out the hash object goes first, then the context, then the file.
     const std::int64_t bufferBytes = std::max<std::int64_t>(1, kReadBufferBytes / block) * block;
     const bool withOthers = alongside && !alongside->algorithms.empty();
-    ReadAhead reader(std::move(source), static_cast<std::size_t>(bufferBytes), kReadBuffers, withOthers ? 2 : 1);
+    ReadAhead reader(opener(path, openFile), static_cast<std::size_t>(bufferBytes), kReadBuffers, withOthers ? 2 : 1);
+    const std::uint64_t sizeEstimate = waitUntilOpen(reader, yield);
 
     HashHandles held(hashService);
     HashService::Context context{};
@@ -171,9 +185,8 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
 std::vector<std::string> othersBody(const std::string& path, const std::vector<Algorithm>& algorithms,
                                     HashService& hashService, const Yield& yield, const Progress& progress,
                                     const OpenFile& openFile) {
-    std::unique_ptr<FileSource> source = openFile ? openFile(path) : openFileSource(path);
-    const std::uint64_t sizeEstimate = source->sizeEstimate();
-    ReadAhead reader(std::move(source), static_cast<std::size_t>(kReadBufferBytes), kReadBuffers);
+    ReadAhead reader(opener(path, openFile), static_cast<std::size_t>(kReadBufferBytes), kReadBuffers);
+    const std::uint64_t sizeEstimate = waitUntilOpen(reader, yield);
     SecondHasher hasher(reader, 0, hashService, algorithms, yield, kGetFileDigestsSource);
     std::uint64_t told = 0;
     for (;;) {

@@ -43,6 +43,11 @@ struct FakeFileControl {
         const std::lock_guard lock(mutex);
         return closed;
     }
+    // Opened and not closed yet (a digest cancelled before its open never opens the file).
+    bool isOpen() {
+        const std::lock_guard lock(mutex);
+        return opened && !closed;
+    }
     int readsStarted() {
         const std::lock_guard lock(mutex);
         return started;
@@ -52,12 +57,16 @@ struct FakeFileControl {
     std::condition_variable changes;
     int started = 0;
     int released = 0;
+    bool opened = false;
     bool closed = false;
 };
 
 class FakeFileSource final : public FileSource {
 public:
-    explicit FakeFileSource(std::shared_ptr<FakeFileControl> control) : m_control(std::move(control)) {}
+    explicit FakeFileSource(std::shared_ptr<FakeFileControl> control) : m_control(std::move(control)) {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->opened = true;
+    }
     ~FakeFileSource() override {
         const std::lock_guard lock(m_control->mutex);
         m_control->closed = true;

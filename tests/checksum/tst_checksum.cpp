@@ -10,9 +10,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,9 +40,13 @@ int descriptorsOnceReadersEnd() {
 }
 
 // The digest also yields while it waits for the reader thread, as often as that takes. Where a test
-// checks the one yield before each block, a run of yields counts as one, and a yield while waiting for
-// the end-of-file check (between the last block and the length query) is dropped.
+// checks the one yield before each block, a run of yields counts as one, and the yields while waiting for
+// the file to open (before the first acquisition) or for the end-of-file check (between the last block and
+// the length query) are dropped.
 QStringList withoutWaits(QStringList log) {
+    const bool acquires = std::any_of(log.cbegin(), log.cend(), [](const QString& entry) { return entry.startsWith("acquire"); });
+    while (acquires && !log.isEmpty() && log.front() == "yield")
+        log.removeFirst();
     const qsizetype end = log.contains("release") ? log.indexOf("release") : log.size();
     for (qsizetype i = end - 1; i >= 0; --i) {
         if (log[i] == "yield" && i + 1 < log.size() && (log[i + 1] == "yield" || log[i + 1] == "length"))
@@ -631,6 +638,55 @@ private slots:
         QVERIFY(control->isClosed());
         QCOMPARE(control->readsStarted(), holdFrom + 1); // nothing read after the cancel
         QCOMPARE(ReadAhead::readersRunning(), 0);
+    }
+
+    // The file is opened on the reader's thread: while an open hangs (a dead network share) the digest keeps
+    // yielding and acquires nothing, a cancel returns at once, and the file the open finally gives is closed
+    // unread by the reader, which then ends.
+    void cancelWhileOpenHangs() {
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
+        auto control = std::make_shared<FakeFileControl>(pattern(64 * 1024).toStdString());
+        std::mutex mutex;
+        std::condition_variable changes;
+        bool opening = false;
+        bool letOpen = false;
+        const basMD5::OpenFile hangingOpen = [&](const std::string&) {
+            std::unique_lock lock(mutex);
+            opening = true;
+            changes.notify_all();
+            changes.wait(lock, [&] { return letOpen; });
+            return std::make_unique<FakeFileSource>(control);
+        };
+        QStringList log;
+        FakeHashService service(log);
+        int yields = 0;
+        const basMD5::Yield yield = [&] {
+            if (++yields == 1) {
+                std::unique_lock lock(mutex);
+                QVERIFY(changes.wait_for(lock, std::chrono::seconds(30), [&] { return opening; }));
+            }
+            if (yields == 5)
+                throw DigestCancelled{};
+        };
+        bool cancelled = false;
+        try {
+            basMD5::GetFileMD5HashCode("fake", 1024, service, yield, {}, hangingOpen);
+        } catch (const DigestCancelled&) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(yields, 5);
+        QVERIFY(log.isEmpty()); // no context was acquired for a file not open yet
+        QCOMPARE(ReadAhead::readersRunning(), 1);
+        {
+            const std::lock_guard lock(mutex);
+            letOpen = true;
+            changes.notify_all();
+        }
+        QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
+        QCOMPARE(ReadAhead::readersRunning(), 0);
+        QVERIFY(control->isClosed());
+        QCOMPARE(control->readsStarted(), 0);
     }
 
     // A yield that throws DigestCancelled abandons the digest: everything held is released and the

@@ -223,10 +223,11 @@ private slots:
             const std::vector<std::string> digests = basMD5::GetFileDigests(local(path), algorithms, 1000, service,
                                                                             [&log] { log << QStringLiteral("yield"); });
             // Yields while waiting for the reader or the other hasher come in runs: a run counts as one, and
-            // none is left between the last block and the length query.
+            // none is left before the first acquisition (waits for the open) or between the last block and
+            // the length query.
             QStringList steps;
             for (const QString& entry : log) {
-                if (entry == "yield" && !steps.isEmpty() && steps.back() == "yield")
+                if (entry == "yield" && (steps.isEmpty() || steps.back() == "yield"))
                     continue;
                 if (entry == "length" && steps.back() == "yield")
                     steps.removeLast();
@@ -259,11 +260,15 @@ private slots:
         int fourBuffersAt = -1;
         int blocksWhileHeld = -1;
         int readsWhileHeld = -1;
+        bool arrived = false;
         const basMD5::Yield yield = [&] {
             ++yields;
-            if (yields == 1)
+            // The first yield once the hashers exist (the ones before wait for the file to open).
+            if (!arrived && log.contains(QStringLiteral("create"))) {
                 QVERIFY(gate.waitForArrival());
-            if (log.back().startsWith(QLatin1String("data(")) && ++blocks == 4 * 1024)
+                arrived = true;
+            }
+            if (!log.isEmpty() && log.back().startsWith(QLatin1String("data(")) && ++blocks == 4 * 1024)
                 fourBuffersAt = yields;
             log << QStringLiteral("yield");
             // The MD5 has used up the four buffers; a hundred yields later it has had time to go on, were a
@@ -333,7 +338,7 @@ private slots:
         }
         QVERIFY(ReadAhead::waitForReaders(std::chrono::seconds(30)));
         QCOMPARE(ReadAhead::readersRunning(), 0);
-        QVERIFY(control->isClosed());
+        QVERIFY(!control->isOpen());
     }
 
     // Failures on either side end both with an error and no digest, everything released: the other
