@@ -106,9 +106,10 @@ frmMain::frmMain(const Services& services, HashService& hashService, ErrorReport
     buildLinkLabels();
     setTabOrder();
 
-    // The resizer records every control's design place now (the window's and Picture1's); nothing moves
-    // until the size changes.
-    ActiveResize = new ProportionalResizer(this, designClientSize, {Picture1});
+    // The resizer records every control's design place now (the window's, Picture1's and the share strip's
+    // picture, which the strip itself never scales); nothing moves until the size changes. With the strip's
+    // picture scaled too, the share buttons shrink with the window instead of running under Clear.
+    ActiveResize = new ProportionalResizer(this, designClientSize, {Picture1, socialShare});
     // Below half its size the captions, which shrink with the window, would no longer be legible.
     setMinimumSize(designClientSize / 2);
 

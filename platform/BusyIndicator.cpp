@@ -4,8 +4,10 @@
 #include <QMovie>
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QLabel(parent) {
+    // No translucent-background attribute: it would keep a background the host fills (the window's white)
+    // from being painted while the widget still counts as opaque, leaving those pixels unpainted. Without a
+    // background of its own a label is transparent anyway.
     setAlignment(Qt::AlignCenter);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 bool BusyIndicator::load(const QString& path) {

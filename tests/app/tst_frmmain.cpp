@@ -250,6 +250,16 @@ void tst_frmmain::looks() {
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     // No busy.gif lies beside the test program: the built-in copy is loaded.
     QVERIFY(child<BusyIndicator>("AniGif2")->hasAnimation());
+    // The animation is drawn on the white it was given: its corners, where the picture is transparent, are
+    // white, never left unpainted (they showed black on screen).
+    {
+        auto* busy = child<BusyIndicator>("AniGif2");
+        busy->show();
+        const QImage spinner = busy->grab().toImage();
+        busy->hide();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(spinner.width() - 1, spinner.height() - 1)})
+            QCOMPARE(QColor(spinner.pixel(corner)), QColor(Qt::white));
+    }
 
     // The check box sits on white, right of its text too.
     auto* upper = child<QCheckBox>("chkUppercase");
@@ -296,11 +306,18 @@ void tst_frmmain::resizing() {
     QTRY_COMPARE(field->geometry(), QRect(176, 688, 1154, 66));
     QCOMPARE(picture->size(), QSize(2048, 1536));
     QCOMPARE(child<QWidget>("cbCopy2")->geometry(), QRect(1344, 608, 50, 66));
-    // The share strip grows as a control, but its picture keeps its own place and size.
+    // The share strip grows as a control, and its picture with it.
     QCOMPARE(child<QWidget>("SocialShare")->geometry(), QRect(528, 832, 626, 82));
-    QCOMPARE(child<QWidget>("IMG")->geometry(), QRect(0, 4, 310, 33));
+    QCOMPARE(child<QWidget>("IMG")->geometry(), QRect(0, 8, 620, 66));
+    // Made smaller, the whole picture stays inside the strip, and the strip left of Clear.
+    m_form->resize(640, 406);
+    QTRY_COMPARE(field->geometry().width(), 483);
+    auto* strip = child<QWidget>("SocialShare");
+    QVERIFY(strip->rect().contains(child<QWidget>("IMG")->geometry()));
+    QVERIFY(strip->geometry().right() < child<QWidget>("cmdClear")->geometry().left());
     m_form->resize(764, 461);
     QTRY_COMPARE(field->geometry(), QRect(88, 344, 577, 33));
+    QCOMPARE(child<QWidget>("IMG")->geometry(), QRect(0, 4, 310, 33));
 }
 
 // ---- start-up ----
