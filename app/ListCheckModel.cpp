@@ -51,10 +51,14 @@ QString ListCheckModel::notCheckedText() {
 QStringList ListCheckModel::usualResultTexts() {
     QStringList texts{notCheckedText()};
     for (const CheckResult::Status status : {CheckResult::Status::Ok, CheckResult::Status::Failed,
-                                             CheckResult::Status::Missing, CheckResult::Status::Changed})
-        texts << resultText(CheckResult{status});
+                                             CheckResult::Status::Missing, CheckResult::Status::Changed}) {
+        CheckResult result;
+        result.status = status;
+        texts << resultText(result);
+    }
     for (const char* reason : {"Permission denied", "Input/output error"}) {
-        CheckResult unreadable{CheckResult::Status::Unreadable};
+        CheckResult unreadable;
+        unreadable.status = CheckResult::Status::Unreadable;
         unreadable.reason = reason;
         texts << resultText(unreadable);
     }
