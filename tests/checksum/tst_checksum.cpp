@@ -379,6 +379,12 @@ private slots:
         if (::geteuid() != 0) {
             result = digest();
         } else {
+#if defined(__SANITIZE_THREAD__)
+            // The digest starts its reader thread in the child, and ThreadSanitizer cannot start threads in a
+            // child forked from a process that has threads (it takes the new thread for one of the parent's).
+            QSKIP("running as root: the denied read needs a forked child, which cannot start threads under "
+                  "ThreadSanitizer");
+#endif
             int pipeFds[2];
             QVERIFY(::pipe(pipeFds) == 0);
             const pid_t child = ::fork();
