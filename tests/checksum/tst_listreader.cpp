@@ -56,6 +56,7 @@ struct Read {
     QStringList entries;
     int longLines = 0;
     bool disagrees = false;
+    int malformedLines = 0;
 };
 
 // Reads contents fed in pieces of `piece` bytes (0: all at once).
@@ -66,7 +67,7 @@ Read readIn(const QByteArray& listName, const QByteArray& contents, int piece) {
     for (std::size_t at = 0; at < bytes.size(); at += step)
         reader.feed(bytes.substr(at, step));
     reader.finish();
-    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value()};
+    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value(), reader.malformedLines()};
 }
 
 } // namespace
@@ -242,14 +243,9 @@ private slots:
         QFETCH(int, malformed);
         QFETCH(int, entries);
         for (int piece : {0, 1, 5}) {
-            ChecksumList::Reader reader(listName.toStdString());
-            const std::string_view bytes(contents.constData(), static_cast<std::size_t>(contents.size()));
-            const std::size_t step = piece > 0 ? static_cast<std::size_t>(piece) : bytes.size() + 1;
-            for (std::size_t at = 0; at < bytes.size(); at += step)
-                reader.feed(bytes.substr(at, step));
-            reader.finish();
-            QCOMPARE(reader.malformedLines(), malformed);
-            QCOMPARE(int(reader.entries().size()), entries);
+            const Read read = readIn(listName, contents, piece);
+            QCOMPARE(read.malformedLines, malformed);
+            QCOMPARE(int(read.entries.size()), entries);
         }
         const ChecksumList::ReadResult read =
             ChecksumList::readText(listName.toStdString(), std::string_view(contents.constData(), contents.size()));
