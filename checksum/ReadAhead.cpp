@@ -85,10 +85,6 @@ struct ReadAhead::Shared {
     bool finished = false;         // the reader has closed the file
 };
 
-ReadAhead::ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers)
-    : ReadAhead([opened = std::make_shared<std::unique_ptr<FileSource>>(std::move(source))] { return std::move(*opened); },
-                bufferBytes, bufferCount, consumers) {}
-
 ReadAhead::ReadAhead(Open open, std::size_t bufferBytes, int bufferCount, int consumers)
     : m_shared(std::make_shared<Shared>()) {
     Shared& s = *m_shared;

@@ -33,8 +33,6 @@ public:
     // consumers 0 .. consumers-1. Every buffer but the last is filled completely, so a buffer holding a
     // whole number of blocks never splits one.
     ReadAhead(Open open, std::size_t bufferBytes, int bufferCount, int consumers = 1);
-    // The same for a file opened already.
-    ReadAhead(std::unique_ptr<FileSource> source, std::size_t bufferBytes, int bufferCount, int consumers = 1);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
