@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev libssl-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+    qt6-base-dev libssl-dev libicu-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     libgpgmepp-dev libgpgme-dev libassuan-dev gnupg gpg-agent
     fonts-liberation2 fonts-open-sans
     xvfb xauth xclip xdotool xcompmgr openbox x11-utils imagemagick
