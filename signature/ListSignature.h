@@ -54,6 +54,8 @@ struct Part {
         Unverifiable, // OpenPGP data that gives no valid signature: damaged, no signature, a digest GnuPG
                       // rejects, a packet that asks for a passphrase (problem: gpg's reason, if any)
         Unreadable,   // not a regular file, too large for a signature, or a read failed (problem says why)
+        NotChecked,   // OpenPGP data GnuPG was not asked about: the keyring folder is missing, or GnuPG cannot
+                      // be run (problem says which)
     };
     std::filesystem::path file; // the list itself for its clear signature, else the detached file
     bool clear = false;         // the clear signature inside the list
@@ -64,8 +66,8 @@ struct Part {
 
 // The list's signatures taken together.
 enum class Verdict {
-    NotSigned,    // no OpenPGP signature found: most lists are unsigned, and that is no error
-    Valid,        // the best signature is good (and no other failed)
+    NotSigned, // no OpenPGP signature found: most lists are unsigned, and that is no error
+    Valid,     // the best signature is good (and no other failed)
     NotCertified,
     Expired,
     KeyMissing,   // signed only by keys the keyring does not hold: counts as unsigned
@@ -98,7 +100,9 @@ struct Result {
     int deciding = -1; // index into signatures of the one the verdict is taken from; -1 when none
     // The file of the part that decides: the list itself when clear-signed, else the detached file.
     std::filesystem::path signatureFile;
-    bool clearSigned = false; // the list holds a clear-signed message (as GnuPG reads the armour)
+    // The list holds a clear-signed message (as GnuPG reads the armour), or other OpenPGP data GnuPG was given
+    // as a signed message: only the text GnuPG returns from it counts.
+    bool clearSigned = false;
     // The text whose entries count, from the one read of the list the signatures were checked against:
     // for a clear-signed list the text the signature covers as GnuPG returns it (empty when GnuPG gave
     // none); otherwise the list's bytes as read.
@@ -114,6 +118,8 @@ struct Result {
     // SHA-256 (hex) over the list's bytes and each signature file's bytes as read: the verdict holds for
     // these bytes only.
     std::string contentDigest;
+    // How long the check was given (the time limit, or up to the shared deadline): named when it ran out.
+    std::chrono::milliseconds timeLimit{0};
 
     const Signature* decidingSignature() const {
         return deciding >= 0 ? &signatures[static_cast<std::size_t>(deciding)] : nullptr;
@@ -177,8 +183,9 @@ Result checkInProcess(const std::filesystem::path& list, const Options& options 
 // The checking program installed with the running program (or built beside it).
 std::filesystem::path defaultHelper();
 
-// The checking program's main(): ferrow-md5-verify [--home DIR] [--engine FILE] LIST; writes the
-// result on its standard output for checkFile() to read.
+// The checking program's main(): ferrow-md5-verify [--home DIR] [--engine FILE] [--parent PID] [--] LIST;
+// writes the result on its standard output for checkFile() to read. With --parent, it kills its process
+// group (itself and the gpg it started) when that process ends.
 int helperMain(int argc, char** argv);
 
 } // namespace ListSignature
