@@ -1,152 +1,111 @@
 #include "signature/ListSignature.h"
+#include "signature/ListSignatureInternal.h"
 
-#include <gpgme++/context.h>
-#include <gpgme++/data.h>
-#include <gpgme++/error.h>
-#include <gpgme++/global.h>
-#include <gpgme++/key.h>
-#include <gpgme++/verificationresult.h>
-
-#include <gpg-error.h>
-
-#include <array>
-#include <fstream>
-#include <memory>
+#include <algorithm>
+#include <cstring>
 
 namespace ListSignature {
 
 namespace {
 
-// A context that never goes to the network: offline keeps gpg from starting dirmngr at all, so neither a
-// keyserver nor a Web Key Directory is asked for a missing key, whatever gpg.conf says; the flags say
-// the same for the versions of GnuPG that offline mode does not reach.
-std::unique_ptr<GpgME::Context> makeContext(const Options& options, std::string& problem) {
-    std::unique_ptr<GpgME::Context> context = GpgME::Context::create(GpgME::OpenPGP);
-    if (!context) {
-        problem = "GnuPG could not be started";
-        return nullptr;
-    }
-    if (!options.homeDirectory.empty()) {
-        if (const GpgME::Error error = context->setEngineHomeDirectory(options.homeDirectory.c_str())) {
-            problem = error.asString();
-            return nullptr;
-        }
-    }
-    context->setOffline(true);
-    context->setFlag("auto-key-retrieve", "0");
-    context->setFlag("auto-key-import", "0");
-    context->setKeyListMode(GpgME::Local);
-    return context;
-}
-
-// The user ID a person would recognise the key by: the first that is neither revoked nor invalid.
-GpgME::UserID displayedUserId(const GpgME::Key& key) {
-    for (const GpgME::UserID& id : key.userIDs()) {
-        if (!id.isRevoked() && !id.isInvalid())
-            return id;
-    }
-    return key.userID(0);
-}
-
-State stateOf(const GpgME::Signature& signature) {
-    const unsigned summary = signature.summary();
-    switch (signature.status().code()) {
-    case GPG_ERR_BAD_SIGNATURE:
-        return State::Bad;
-    case GPG_ERR_CERT_REVOKED:
-        return State::Revoked;
-    case GPG_ERR_NO_PUBKEY:
-        return State::KeyMissing;
-    case GPG_ERR_KEY_EXPIRED:
-    case GPG_ERR_SIG_EXPIRED:
-        return State::Expired;
-    case GPG_ERR_NO_ERROR:
-        break;
-    default:
-        return State::Unchecked;
-    }
-    if (summary & GpgME::Signature::KeyRevoked)
-        return State::Revoked;
-    if (summary & GpgME::Signature::KeyMissing)
-        return State::KeyMissing;
-    if (summary & (GpgME::Signature::KeyExpired | GpgME::Signature::SigExpired))
-        return State::Expired;
-    if (summary & GpgME::Signature::Valid)
-        return State::Valid;
-    return State::NotCertified;
-}
-
-Signature describeSignature(GpgME::Context& context, const GpgME::Signature& signature) {
-    Signature described;
-    described.state = stateOf(signature);
-    if (described.state == State::Unchecked)
-        described.problem = signature.status().asString();
-    if (const char* fingerprint = signature.fingerprint())
-        described.fingerprint = fingerprint;
-    if (described.state == State::KeyMissing)
-        return described;
-    // Looked up through this context, so in its home and in the local keyring only: GpgME's own lookup
-    // (Signature::key) would use a context of its own, with the default home.
-    GpgME::Error error;
-    const GpgME::Key key = context.key(described.fingerprint.c_str(), error, false);
-    if (error || key.isNull())
-        return described;
-    if (const char* fingerprint = key.primaryFingerprint())
-        described.fingerprint = fingerprint;
-    const GpgME::UserID id = displayedUserId(key);
-    if (!id.isNull()) {
-        if (const char* name = id.name())
-            described.name = name;
-        described.email = id.addrSpec();
-    }
-    return described;
-}
-
-Result fromVerification(GpgME::Context& context, const GpgME::VerificationResult& verification) {
-    Result result;
-    for (const GpgME::Signature& signature : verification.signatures())
-        result.signatures.push_back(describeSignature(context, signature));
-    if (result.signatures.empty()) {
-        // GnuPG found no OpenPGP data at all (an unsigned text), or it failed before any signature.
-        const GpgME::Error error = verification.error();
-        if (error && error.code() != GPG_ERR_NO_DATA) {
-            result.verdict = Verdict::Unchecked;
-            result.problem = error.asString();
-        }
-        return result;
-    }
-    // GnuPG failed part-way (a second signed text in one file, a damaged packet): what it said of the
-    // signatures it got to is no verdict, except a bad one.
-    if (const GpgME::Error error = verification.error()) {
-        result.problem = error.asString();
-        for (Signature& signature : result.signatures) {
-            if (signature.state != State::Bad) {
-                signature.state = State::Unchecked;
-                signature.problem = error.asString();
-            }
-        }
-    }
-    result.verdict = combine(result.signatures, &result.deciding);
-    return result;
-}
-
-int rank(State state) {
-    return static_cast<int>(state);
-}
-
+constexpr std::string_view kArmour = "-----BEGIN PGP ";
 constexpr std::string_view kBeginSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
 constexpr std::string_view kBeginMessage = "-----BEGIN PGP MESSAGE-----";
 
-// Whether text holds an OpenPGP armour header at the start of a line ("-----BEGIN PGP SIGNED MESSAGE-----",
-// "-----BEGIN PGP MESSAGE-----"). It only decides whether GnuPG is asked; what counts comes from GnuPG.
-bool holdsSignedMessage(std::string_view text) {
-    for (const std::string_view header : {kBeginSigned, kBeginMessage}) {
-        for (std::size_t at = text.find(header); at != std::string_view::npos; at = text.find(header, at + 1)) {
-            if (at == 0 || text[at - 1] == '\n')
-                return true;
-        }
+// How much a verdict weighs when parts or signatures are taken together: any alarm beats everything (Bad
+// worst), then a signature that could not be checked, then the best good one, then a missing key.
+int weight(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::NotSigned:
+        return 0;
+    case Verdict::KeyMissing:
+        return 1;
+    case Verdict::Expired:
+        return 2;
+    case Verdict::NotCertified:
+        return 3;
+    case Verdict::Valid:
+        return 4;
+    case Verdict::Unchecked:
+        return 5;
+    case Verdict::Unverifiable:
+        return 6;
+    case Verdict::Revoked:
+        return 7;
+    case Verdict::Bad:
+        return 8;
     }
-    return false;
+    return 5;
+}
+
+Verdict verdictOf(State state) {
+    switch (state) {
+    case State::Valid:
+        return Verdict::Valid;
+    case State::NotCertified:
+        return Verdict::NotCertified;
+    case State::Expired:
+        return Verdict::Expired;
+    case State::KeyMissing:
+        return Verdict::KeyMissing;
+    case State::Unchecked:
+        return Verdict::Unverifiable;
+    case State::Revoked:
+        return Verdict::Revoked;
+    case State::Bad:
+        return Verdict::Bad;
+    }
+    return Verdict::Unverifiable;
+}
+
+// Whether bytes begin with an OpenPGP packet that can open a signature, a signed or encrypted message or a
+// key, judged by its header and the first byte of its body (a version, an algorithm or a format that the
+// packet's kind allows). Text never begins so: its first byte has bit 7 clear, and UTF-8 that sets it is
+// not followed by a valid body.
+bool beginsWithPacket(std::string_view bytes) {
+    if (bytes.size() < 2)
+        return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned header = byte(0);
+    if (!(header & 0x80))
+        return false;
+    unsigned tag;
+    std::size_t bodyAt;
+    if (header & 0x40) {
+        // New format: the tag in the low six bits, then a length of one, two or five octets (or a partial one).
+        tag = header & 0x3f;
+        const unsigned length = byte(1);
+        bodyAt = length < 192 ? 2 : length < 224 ? 3 : length == 255 ? 6 : 2;
+    } else {
+        // Old format: the tag in bits 2-5, the size of the length in bits 0-1 (3: no length, to the end).
+        tag = (header >> 2) & 0x0f;
+        constexpr std::size_t lengthBytes[] = {1, 2, 4, 0};
+        bodyAt = 1 + lengthBytes[header & 0x03];
+    }
+    if (bytes.size() <= bodyAt)
+        return false;
+    const unsigned first = byte(bodyAt);
+    switch (tag) {
+    case 1: // public-key encrypted session key: version
+        return first == 3 || first == 6;
+    case 2: // signature: version
+        return first >= 3 && first <= 6;
+    case 3: // symmetric-key encrypted session key: version
+        return first >= 4 && first <= 6;
+    case 4: // one-pass signature: version
+        return first == 3 || first == 6;
+    case 5: // secret key, public key: version
+    case 6:
+        return first >= 2 && first <= 6;
+    case 8: // compressed data: algorithm
+        return first <= 3;
+    case 10: // marker: "PGP"
+        return bytes.substr(bodyAt).starts_with("PGP");
+    case 11: // literal data: format
+        return std::strchr("btu1lm", static_cast<int>(first)) != nullptr && first != 0;
+    default:
+        return false;
+    }
 }
 
 // Calls f with each line of text, its line break and trailing blanks removed, until f returns false.
@@ -162,6 +121,51 @@ template <typename F> void forEachLine(std::string_view text, F f) {
             line.remove_suffix(1);
         if (!f(line))
             return;
+    }
+}
+
+} // namespace
+
+namespace Internal {
+
+bool holdsArmourLine(std::string_view text) {
+    for (std::size_t at = text.find(kArmour); at != std::string_view::npos; at = text.find(kArmour, at + 1)) {
+        if (at == 0 || text[at - 1] == '\n')
+            return true;
+    }
+    return false;
+}
+
+void ArmourLineScanner::feed(std::string_view piece) {
+    while (!m_found && !piece.empty()) {
+        if (m_atLineStart || !m_head.empty()) {
+            // Still within the first bytes of a line that began like the armour.
+            const std::size_t wanted = kArmour.size() - m_head.size();
+            const std::size_t newline = piece.find('\n');
+            const std::size_t take = std::min({wanted, piece.size(), newline});
+            m_head.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            m_atLineStart = false;
+            if (!kArmour.starts_with(m_head)) {
+                m_head.clear();
+            } else if (m_head.size() == kArmour.size()) {
+                m_found = true;
+                return;
+            }
+            if (piece.empty())
+                return;
+            if (piece.front() == '\n') {
+                m_head.clear();
+                m_atLineStart = true;
+                piece.remove_prefix(1);
+            }
+            continue;
+        }
+        const std::size_t newline = piece.find('\n');
+        if (newline == std::string_view::npos)
+            return;
+        piece.remove_prefix(newline + 1);
+        m_atLineStart = true;
     }
 }
 
@@ -193,10 +197,9 @@ int countLinesOutside(std::string_view text) {
     return where == Where::Before ? 0 : before + after;
 }
 
-// The line on which the text of the first clear-signed message begins. As GnuPG reads the armour, its
-// headers ("Hash: ", "NotDashEscaped: ") end at the first line that is neither, blank or not, and that
-// line is no part of the text. 1 when the first armoured message is not clear-signed (an opaque
-// message's text has no lines in the file).
+// As GnuPG reads the armour, its headers ("Hash: ", "NotDashEscaped: ") end at the first line that is
+// neither, blank or not, and that line is no part of the text. 1 when the first armoured message is not
+// clear-signed (an opaque message's text has no lines in the file).
 int signedTextLine(std::string_view text) {
     int number = 0;
     int first = 1;
@@ -213,81 +216,103 @@ int signedTextLine(std::string_view text) {
     return first;
 }
 
-// A signature file is small; anything far larger is not one.
-constexpr std::uintmax_t maxSignatureBytes = 1024 * 1024;
-
-enum class ReadStatus { Missing, Read, Unreadable };
-
-ReadStatus readFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& contents) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return ReadStatus::Missing;
-    // Only a regular file is opened: a pipe or device of that name would never end.
-    if (!std::filesystem::is_regular_file(status))
-        return ReadStatus::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ReadStatus::Unreadable;
-    contents.clear();
-    std::array<char, 64 * 1024> buffer;
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.bad())
-            return ReadStatus::Unreadable;
-        contents.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (contents.size() > maxBytes)
-            return ReadStatus::Unreadable;
+void decide(Result& result) {
+    struct Standing {
+        Verdict verdict = Verdict::NotSigned;
+        int signature = -1;
+        int part = -1;
+        Reason reason = Reason::None;
+        std::string problem;
+    } best;
+    const auto consider = [&best](Verdict verdict, int signature, int part, Reason reason, const std::string& problem) {
+        if (best.part < 0 || weight(verdict) > weight(best.verdict))
+            best = {verdict, signature, part, reason, problem};
+    };
+    const Reason notChecked = result.reason;
+    result.signatures.clear();
+    for (std::size_t i = 0; i < result.parts.size(); ++i) {
+        const Part& part = result.parts[i];
+        const int index = static_cast<int>(i);
+        switch (part.kind) {
+        case Part::Kind::NotOpenPgp:
+            break;
+        case Part::Kind::Unreadable:
+            consider(Verdict::Unchecked, -1, index, Reason::SignatureUnreadable, part.problem);
+            break;
+        case Part::Kind::NotChecked:
+            consider(notChecked == Reason::KeyringMissing ? Verdict::KeyMissing : Verdict::Unchecked, -1, index,
+                     notChecked, part.problem);
+            break;
+        case Part::Kind::Unverifiable:
+            result.signatures.insert(result.signatures.end(), part.signatures.begin(), part.signatures.end());
+            consider(Verdict::Unverifiable, -1, index, Reason::None, part.problem);
+            break;
+        case Part::Kind::Checked:
+            for (const Signature& signature : part.signatures) {
+                result.signatures.push_back(signature);
+                consider(verdictOf(signature.state), static_cast<int>(result.signatures.size()) - 1, index,
+                         Reason::None, signature.problem);
+            }
+            break;
+        }
     }
-    return ReadStatus::Read;
+    result.verdict = best.verdict;
+    result.reason = best.reason;
+    result.deciding = best.signature;
+    result.signatureFile =
+        best.part >= 0 ? result.parts[static_cast<std::size_t>(best.part)].file : std::filesystem::path();
+    if (!best.problem.empty())
+        result.problem = best.problem;
 }
 
-} // namespace
-
-void initialise() {
-    GpgME::initializeLibrary();
-}
+} // namespace Internal
 
 Verdict combine(const std::vector<Signature>& signatures, int* deciding) {
     int chosen = -1;
     for (std::size_t i = 0; i < signatures.size(); ++i) {
-        const State state = signatures[i].state;
-        if (chosen < 0) {
-            chosen = static_cast<int>(i);
-            continue;
-        }
-        const State best = signatures[static_cast<std::size_t>(chosen)].state;
-        const bool alarm = state == State::Bad || state == State::Revoked;
-        const bool bestIsAlarm = best == State::Bad || best == State::Revoked;
-        // An alarm beats every good signature; among alarms the worse wins, among the rest the better.
-        if (alarm ? (!bestIsAlarm || rank(state) > rank(best)) : (!bestIsAlarm && rank(state) < rank(best)))
+        if (chosen < 0 || weight(verdictOf(signatures[i].state)) >
+                              weight(verdictOf(signatures[static_cast<std::size_t>(chosen)].state)))
             chosen = static_cast<int>(i);
     }
     if (deciding)
         *deciding = chosen;
-    if (chosen < 0)
-        return Verdict::NotSigned;
-    switch (signatures[static_cast<std::size_t>(chosen)].state) {
-    case State::Valid:
-        return Verdict::Valid;
-    case State::NotCertified:
-        return Verdict::NotCertified;
-    case State::Expired:
-        return Verdict::Expired;
-    case State::KeyMissing:
-        return Verdict::KeyMissing;
-    case State::Unchecked:
-        return Verdict::Unchecked;
-    case State::Revoked:
-        return Verdict::Revoked;
-    case State::Bad:
-        return Verdict::Bad;
-    }
-    return Verdict::Unchecked;
+    return chosen < 0 ? Verdict::NotSigned : verdictOf(signatures[static_cast<std::size_t>(chosen)].state);
 }
 
 bool isAlarm(Verdict verdict) {
-    return verdict == Verdict::Bad || verdict == Verdict::Revoked;
+    return verdict == Verdict::Bad || verdict == Verdict::Revoked || verdict == Verdict::Unverifiable;
+}
+
+bool allowsGreen(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::NotSigned:
+    case Verdict::Valid:
+    case Verdict::NotCertified:
+    case Verdict::Expired:
+    case Verdict::KeyMissing:
+        return true;
+    case Verdict::Unchecked:
+    case Verdict::Unverifiable:
+    case Verdict::Revoked:
+    case Verdict::Bad:
+        return false;
+    }
+    return false;
+}
+
+bool vouches(Verdict verdict) {
+    return verdict == Verdict::Valid || verdict == Verdict::NotCertified || verdict == Verdict::Expired;
+}
+
+bool isClearSignedHeader(std::string_view line) {
+    if (!line.starts_with(kBeginSigned))
+        return false;
+    line.remove_prefix(kBeginSigned.size());
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+bool isOpenPgp(std::string_view bytes) {
+    return beginsWithPacket(bytes) || Internal::holdsArmourLine(bytes);
 }
 
 std::vector<std::filesystem::path> detachedCandidates(const std::filesystem::path& list) {
@@ -307,98 +332,6 @@ bool hasDetachedSignature(const std::filesystem::path& list) {
             return true;
     }
     return false;
-}
-
-Result verifySigned(std::string_view signedData, const Options& options) {
-    std::string problem;
-    const std::unique_ptr<GpgME::Context> context = makeContext(options, problem);
-    if (!context) {
-        Result result;
-        result.verdict = Verdict::Unchecked;
-        result.problem = problem;
-        return result;
-    }
-    GpgME::Data signedPart(signedData.data(), signedData.size(), false);
-    GpgME::Data plainText;
-    Result result = fromVerification(*context, context->verifyOpaqueSignature(signedPart, plainText));
-    if (!result.signatures.empty()) {
-        result.clearSigned = true;
-        // When GnuPG gave up part-way, how much of the text it wrote out is a matter of timing: none counts.
-        if (result.problem.empty())
-            result.signedText = plainText.toString();
-        result.linesOutside = countLinesOutside(signedData);
-        result.signedTextLine = signedTextLine(signedData);
-    }
-    return result;
-}
-
-Result verifyDetached(std::string_view text, std::string_view signature, const Options& options) {
-    std::string problem;
-    const std::unique_ptr<GpgME::Context> context = makeContext(options, problem);
-    Result result;
-    if (context) {
-        GpgME::Data signaturePart(signature.data(), signature.size(), false);
-        GpgME::Data signedPart(text.data(), text.size(), false);
-        result = fromVerification(*context, context->verifyDetachedSignature(signaturePart, signedPart));
-        // A signature file that holds no signature still stands for one that could not be checked.
-        if (result.verdict == Verdict::NotSigned) {
-            result.verdict = Verdict::Unchecked;
-            result.problem = "no signature found in the signature file";
-        }
-    } else {
-        result.verdict = Verdict::Unchecked;
-        result.problem = problem;
-    }
-    result.signedText = std::string(text);
-    return result;
-}
-
-Result check(const std::filesystem::path& list, std::string_view contents, const Options& options) {
-    if (holdsSignedMessage(contents)) {
-        Result result = verifySigned(contents, options);
-        if (result.verdict != Verdict::NotSigned) {
-            result.signatureFile = list;
-            return result;
-        }
-    }
-    for (const std::filesystem::path& candidate : detachedCandidates(list)) {
-        std::string signature;
-        switch (readFile(candidate, maxSignatureBytes, signature)) {
-        case ReadStatus::Missing:
-            continue;
-        case ReadStatus::Unreadable: {
-            Result result;
-            result.verdict = Verdict::Unchecked;
-            result.problem = "the signature file cannot be read";
-            result.signatureFile = candidate;
-            result.signedText = std::string(contents);
-            return result;
-        }
-        case ReadStatus::Read: {
-            Result result = verifyDetached(contents, signature, options);
-            result.signatureFile = candidate;
-            return result;
-        }
-        }
-    }
-    Result result;
-    result.signedText = std::string(contents);
-    return result;
-}
-
-Result checkFile(const std::filesystem::path& list, const Options& options) {
-    std::string contents;
-    switch (readFile(list, maxListBytes, contents)) {
-    case ReadStatus::Read:
-        return check(list, contents, options);
-    case ReadStatus::Missing:
-    case ReadStatus::Unreadable:
-        break;
-    }
-    Result result;
-    result.verdict = Verdict::Unchecked;
-    result.problem = "the list cannot be read";
-    return result;
 }
 
 } // namespace ListSignature

@@ -1,22 +1,30 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Whether a checksum list is signed, and by whom: OpenPGP signatures checked by GnuPG (through GPGME)
-// against the user's own keyring. A list is either clear-signed (the signature wraps the text) or has a
-// detached signature beside it ("LIST.sign", "LIST.gpg", "LIST.sig" or "LIST.asc").
+// against the user's own keyring. A list may be clear-signed (the signature wraps the text) and may have
+// detached signatures beside it ("LIST.sign", "LIST.gpg", "LIST.sig", "LIST.asc"): every one of them is
+// checked, and one that fails decides.
 //
 // Keys are never fetched: no keyserver, no Web Key Directory, whatever the user's gpg.conf asks for.
 // A signature by a key the user does not hold is reported as such, with the fingerprint to look up.
+// Checking never asks for a passphrase.
 //
-// Each check starts gpg processes and may take a while: call it off the window's thread. Checks on
-// different threads may run at once.
+// gpg cannot be stopped from inside the process that runs GPGME, so checkFile() runs each check in a
+// child process of our own (the checking program, in a process group of its own), with a time limit: on
+// time-out or cancel the whole group is killed. Call it off the window's thread; checks on different
+// threads may run at once.
 namespace ListSignature {
 
-// Sets GPGME up for the whole process. main() calls it once, before any thread checks a signature.
+// Sets GPGME up for the whole process: the checking program calls it once, before any check.
 void initialise();
 
 // What one signature says, from the best to the worst.
@@ -25,7 +33,7 @@ enum class State {
     NotCertified, // good, by a key in the keyring that nobody the user trusts has certified
     Expired,      // good, but the key or the signature has expired
     KeyMissing,   // made by a key that is not in the keyring: nothing is known either way
-    Unchecked,    // GnuPG could not check it (an unknown algorithm, a damaged packet, no gpg, ...)
+    Unchecked,    // GnuPG returned it without a verdict (an unknown algorithm, a damaged packet, ...)
     Revoked,      // made by a key its owner has revoked
     Bad,          // the text is not what was signed
 };
@@ -38,36 +46,80 @@ struct Signature {
     std::string problem;     // GnuPG's words when State::Unchecked
 };
 
+// What one signature source gave: the clear signature inside the list, or one detached file beside it.
+struct Part {
+    enum class Kind {
+        Checked,      // GnuPG checked it: signatures holds what it said of each signature
+        NotOpenPgp,   // a file that is no OpenPGP data (signify's .sig, junk, empty): ignored
+        Unverifiable, // OpenPGP data that gives no valid signature: damaged, no signature, a digest GnuPG
+                      // rejects, a packet that asks for a passphrase (problem: gpg's reason, if any)
+        Unreadable,   // not a regular file, too large for a signature, or a read failed (problem says why)
+        NotChecked,   // OpenPGP data GnuPG was not asked about: the keyring folder is missing, or GnuPG cannot
+                      // be run (problem says which)
+    };
+    std::filesystem::path file; // the list itself for its clear signature, else the detached file
+    bool clear = false;         // the clear signature inside the list
+    Kind kind = Kind::Checked;
+    std::vector<Signature> signatures;
+    std::string problem;
+};
+
 // The list's signatures taken together.
 enum class Verdict {
-    NotSigned, // no signature found: most lists are unsigned, and that is no error
-    Valid,
+    NotSigned, // no OpenPGP signature found: most lists are unsigned, and that is no error
+    Valid,     // the best signature is good (and no other failed)
     NotCertified,
     Expired,
-    KeyMissing,
-    Unchecked, // a signature is there but could not be checked
-    Revoked,
-    Bad,
+    KeyMissing,   // signed only by keys the keyring does not hold: counts as unsigned
+    Unchecked,    // a signature is there but could not be checked (reason says why): never green
+    Unverifiable, // OpenPGP data that gives no valid signature: red
+    Revoked,      // red
+    Bad,          // red
+};
+
+// Why a check could not be made, or was cut short.
+enum class Reason {
+    None,
+    GnupgNotRun,         // GPGME's engine check failed, or the checking program could not be run or died
+    TimedOut,            // the time limit ran out
+    Cancelled,           // the caller stopped the check
+    KeyringMissing,      // the GnuPG home does not exist or is no folder (keyringFolder names it)
+    SignatureUnreadable, // a signature file could not be read (its part says why)
+    ListUnreadable,      // the list itself could not be read (problem says why)
+    ListTooLarge,        // the list is larger than maxListBytes
 };
 
 struct Result {
     Verdict verdict = Verdict::NotSigned;
+    Reason reason = Reason::None;
+    // Every source of signatures, the clear signature first, then the detached files that exist, in
+    // detachedCandidates() order.
+    std::vector<Part> parts;
+    // Every signature of every checked part, in the parts' order.
     std::vector<Signature> signatures;
-    int deciding = -1; // index of the signature the verdict is taken from; -1 when none
-    // The signature that was checked: the list itself when clear-signed, else the detached file.
+    int deciding = -1; // index into signatures of the one the verdict is taken from; -1 when none
+    // The file of the part that decides: the list itself when clear-signed, else the detached file.
     std::filesystem::path signatureFile;
+    // The list holds a clear-signed message (as GnuPG reads the armour), or other OpenPGP data GnuPG was given
+    // as a signed message: only the text GnuPG returns from it counts.
     bool clearSigned = false;
-    // The text whose entries count: for a clear-signed list the text the signature covers, as GnuPG
-    // returns it (never the armoured file's own lines); otherwise the list's bytes as given.
+    // The text whose entries count, from the one read of the list the signatures were checked against:
+    // for a clear-signed list the text the signature covers as GnuPG returns it (empty when GnuPG gave
+    // none); otherwise the list's bytes as read.
     std::string signedText;
-    // The line of the list's file on which signedText begins: for a clear-signed list the one after the
-    // armour's headers, so that the lines of signedText are numbered as the user sees them in the file
-    // (dash-escaped lines keep their place); 1 otherwise.
+    // The line of the list's file on which signedText begins (clear-signed: the one after the armour's
+    // headers); 1 otherwise.
     int signedTextLine = 1;
-    // Clear-signed: the lines with any text before the signed message or after its signature (another
-    // signed message among them), which are no part of the list.
+    // Clear-signed: the lines with text before the signed message or after its signature, which are no
+    // part of the list.
     int linesOutside = 0;
-    std::string problem; // why the check failed part-way or could not be made at all
+    std::string problem;       // gpg's or the system's words for what went wrong, if any
+    std::string keyringFolder; // the GnuPG home the check used (named when it is missing)
+    // SHA-256 (hex) over the list's bytes and each signature file's bytes as read: the verdict holds for
+    // these bytes only.
+    std::string contentDigest;
+    // How long the check was given (the time limit, or up to the shared deadline): named when it ran out.
+    std::chrono::milliseconds timeLimit{0};
 
     const Signature* decidingSignature() const {
         return deciding >= 0 ? &signatures[static_cast<std::size_t>(deciding)] : nullptr;
@@ -75,36 +127,65 @@ struct Result {
 };
 
 // The verdict of several signatures: any bad one (or one by a revoked key) decides; otherwise the
-// best of the others.
+// best of the others. A signature GnuPG left Unchecked makes Unverifiable.
 Verdict combine(const std::vector<Signature>& signatures, int* deciding = nullptr);
 
-// Red whatever the digests say: the list was changed after it was signed, or its key was revoked.
+// Red whatever the digests say: the list was changed after it was signed, its key was revoked, or what
+// looks like a signature cannot be verified.
 bool isAlarm(Verdict verdict);
+// Whether a match may show green: the list is unsigned (or as good as: KeyMissing) or well signed.
+bool allowsGreen(Verdict verdict);
+// Whether a good signature vouches for the list: Valid, NotCertified, Expired.
+bool vouches(Verdict verdict);
 
-// The detached signature files that may lie beside a list, in the order they are tried.
+// Whether line (without its line break) opens a clear-signed message as GnuPG reads it: it begins with
+// "-----BEGIN PGP SIGNED MESSAGE-----", followed only by spaces, tabs or CRs.
+bool isClearSignedHeader(std::string_view line);
+// Whether bytes hold OpenPGP data: a line beginning "-----BEGIN PGP ", or a first byte that is an
+// OpenPGP packet header.
+bool isOpenPgp(std::string_view bytes);
+
+// The detached signature files that may lie beside a list, in the order they are reported.
 std::vector<std::filesystem::path> detachedCandidates(const std::filesystem::path& list);
-// Whether one of them exists.
+// Whether one of them exists (as any kind of file).
 bool hasDetachedSignature(const std::filesystem::path& list);
 
-struct Options {
-    // The GnuPG home to use; empty for the user's own (GNUPGHOME, else the default).
-    std::string homeDirectory;
-};
+using Clock = std::chrono::steady_clock;
 
-// Checks the list whose bytes are contents, read from the file at list: a clear signature in it, else
-// the first detached signature file beside it that exists.
-Result check(const std::filesystem::path& list, std::string_view contents, const Options& options = {});
+struct Options {
+    // The GnuPG home to use; empty for the user's own (GNUPGHOME, else ~/.gnupg).
+    std::string homeDirectory;
+    // The gpg program to run; empty for GPGME's own choice. Tests set a failing or hanging one.
+    std::string engineFileName;
+    // The checking program; empty for defaultHelper().
+    std::filesystem::path helper;
+    // How long one check may take, from the start of its child process: opening and reading the files,
+    // the engine check and gpg.
+    std::chrono::milliseconds timeLimit{10000};
+    // A deadline shared by several checks (all those for one file); when set, a check ends by then
+    // whatever timeLimit says.
+    std::optional<Clock::time_point> deadline;
+    // Stops the check: its processes are killed, and the result is Unchecked, Reason::Cancelled.
+    std::stop_token stop;
+};
 
 // The largest list whose signature is checked.
 constexpr std::uintmax_t maxListBytes = 256 * 1024 * 1024;
 
-// Reads the list at list (a regular file of at most maxListBytes) and checks it as check() does.
+// Reads the list at list and every signature beside it, and checks them, in a child process with the
+// time limit. Files are opened as the file reader opens them (never blocking on a pipe; only a regular
+// file is read). The whole answer comes from that one read.
 Result checkFile(const std::filesystem::path& list, const Options& options = {});
 
-// Checks a clear-signed (or otherwise signed) text; signedText gets what the signature covers.
-Result verifySigned(std::string_view signedData, const Options& options = {});
+// The same, in this process and without a time limit: what the checking program runs.
+Result checkInProcess(const std::filesystem::path& list, const Options& options = {});
 
-// Checks a detached signature over text.
-Result verifyDetached(std::string_view text, std::string_view signature, const Options& options = {});
+// The checking program installed with the running program (or built beside it).
+std::filesystem::path defaultHelper();
+
+// The checking program's main(): ferrow-md5-verify [--home DIR] [--engine FILE] [--parent PID] [--] LIST;
+// writes the result on its standard output for checkFile() to read. With --parent, it kills its process
+// group (itself and the gpg it started) when that process ends.
+int helperMain(int argc, char** argv);
 
 } // namespace ListSignature

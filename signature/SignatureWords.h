@@ -16,11 +16,16 @@ std::string shortFingerprint(std::string_view fingerprint);
 
 // One signature: "list signed by NAME <EMAIL> (key 0123456789ABCDEF)", "…, key not certified",
 // "…, expired", "signed by key FINGERPRINT, which is not in your keyring", "the list was altered after it
-// was signed", "the key was revoked".
+// was signed", "the key was revoked", "the signature cannot be verified (…)".
 std::string describe(const ListSignature::Signature& signature);
 
-// A whole check: its deciding signature, "the list is not signed", or why it could not be checked.
+// A whole check: its deciding signature, "the list is not signed", or why it could not be checked. A
+// verdict that lets a match show green without a good signature says "unsigned: …".
 std::string describe(const ListSignature::Result& result);
+
+// One source of signatures, named by its file, for a list of them: "MD5SUMS.sign: not an OpenPGP
+// signature", "MD5SUMS.asc: the list was altered after it was signed".
+std::string describe(const ListSignature::Part& part);
 
 // The notice for lines before or after a clear-signed message: "2 lines outside the signed text are no
 // part of the list".
