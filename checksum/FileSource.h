@@ -19,6 +19,9 @@ public:
     virtual std::uint64_t sizeEstimate() const = 0;
     // Whether the file's size or modification time now differs from when it was opened.
     virtual bool changedSinceOpen() = 0;
+    // Whether the path the file was opened by now names another file, or none: it was replaced (a rename
+    // over it, a new file under its name), moved away or deleted, so its bytes are no longer the ones read.
+    virtual bool replacedSinceOpen() = 0;
 
     // Whether reading the file's first bytes would wait for the device (they are not in the page cache).
     // False when the system cannot tell. Call it before the first read.

@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,8 @@ Md5Error notRegularFile(const char* kind) {
 
 class PosixFileSource final : public FileSource {
 public:
-    PosixFileSource(int fd, const struct stat& atOpen) : m_fd(fd), m_atOpen(atOpen) {}
+    PosixFileSource(int fd, const struct stat& atOpen, std::string path)
+        : m_fd(fd), m_atOpen(atOpen), m_path(std::move(path)) {}
     PosixFileSource(const PosixFileSource&) = delete;
     PosixFileSource& operator=(const PosixFileSource&) = delete;
     ~PosixFileSource() override { ::close(m_fd); }
@@ -54,6 +56,18 @@ public:
                now.st_mtim.tv_nsec != m_atOpen.st_mtim.tv_nsec;
     }
 
+    bool replacedSinceOpen() override {
+        // The path is looked up again as open() looked it up, links followed: the file it names now is the
+        // one opened only when it is on the same device with the same inode.
+        struct stat now {};
+        if (::stat(m_path.c_str(), &now) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            throw errnoError(errno);
+        }
+        return now.st_dev != m_atOpen.st_dev || now.st_ino != m_atOpen.st_ino;
+    }
+
     bool startWouldWait() override {
         // RWF_NOWAIT: served from the page cache or not at all. Any answer but EAGAIN says nothing.
         std::uint8_t probe[4096];
@@ -78,6 +92,7 @@ public:
 private:
     int m_fd;
     struct stat m_atOpen;
+    std::string m_path;
 };
 
 } // namespace
@@ -118,7 +133,7 @@ std::unique_ptr<FileSource> openFileSource(const std::string& path) {
     // Sequential access lets the kernel read further ahead; only a hint, so its result does not matter.
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     try {
-        return std::make_unique<PosixFileSource>(fd, info);
+        return std::make_unique<PosixFileSource>(fd, info, path);
     } catch (...) {
         ::close(fd);
         throw;
