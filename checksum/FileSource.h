@@ -31,6 +31,11 @@ public:
     virtual bool onRotatingDevice() { return false; }
 };
 
+class Md5Error;
+
 // Opens a regular file for reading without ever blocking (a FIFO's open would wait for a writer),
 // creating or changing anything; anything but a regular file is refused with a clear error.
 std::unique_ptr<FileSource> openFileSource(const std::string& path);
+// Whether error is openFileSource's refusal of a path that names no regular file (a folder, a FIFO, a device,
+// a socket), as opposed to a file that could not be opened.
+bool isNotAFileError(const Md5Error& error);

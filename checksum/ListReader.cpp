@@ -648,21 +648,13 @@ ReadResult finishRead(Reader& reader, ReadResult result) {
 
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options) {
     ReadResult result;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) {
-        result.status = ReadResult::Status::Unreadable;
-        result.reason = error.message();
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        result.status = ReadResult::Status::NotAFile;
-        return result;
-    }
     Reader reader(path.filename().string());
     reader.setFilter(options.keep);
     result.named = reader.namedAlgorithm();
     try {
+        // Opened as the digest opens files: without waiting (a FIFO's open would wait for a writer), then
+        // refused unless what was opened is a regular file. Nothing looks at the path first: a FIFO put in
+        // the list's place between that look and the open would be opened all the same.
         const std::unique_ptr<FileSource> source = openFileSource(path.string());
         std::array<std::uint8_t, 64 * 1024> buffer;
         for (;;) {
@@ -676,8 +668,12 @@ ReadResult readList(const std::filesystem::path& path, const ReadOptions& option
             reader.feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
         }
     } catch (const Md5Error& failure) {
-        result.status = ReadResult::Status::Unreadable;
-        result.reason = failure.description();
+        if (isNotAFileError(failure)) {
+            result.status = ReadResult::Status::NotAFile;
+        } else {
+            result.status = ReadResult::Status::Unreadable;
+            result.reason = failure.description();
+        }
         return result;
     }
     return finishRead(reader, std::move(result));

@@ -86,7 +86,7 @@ struct ReadResult {
     enum class Status {
         Read,          // the whole list was read
         Unreadable,    // could not be opened or read (reason)
-        NotAFile,      // a folder, pipe or device: never opened
+        NotAFile,      // a folder, pipe, device or socket: never read
         NameDisagrees, // the digests' lengths are not those of the algorithm the name gives
         Stopped,       // stop was requested or the time ran out; entries holds what was read
     };
@@ -108,7 +108,8 @@ struct ReadOptions {
     int firstLine = 1;             // readText(): the line of the file on which the text begins
 };
 
-// Reads the list at path. Only a regular file is opened (a pipe of that name would never end).
+// Reads the list at path, opened without waiting and read only when it is a regular file (a pipe of that name
+// would never end).
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads a list's text, already in memory, as the list named listName (its file name, no folder).
 ReadResult readText(std::string_view listName, std::string_view text, const ReadOptions& options = {});

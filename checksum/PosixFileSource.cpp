@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
@@ -22,8 +23,10 @@ Md5Error errnoError(int number) {
     return Md5Error(number, kSource, std::strerror(number));
 }
 
+constexpr std::string_view kNotRegularFile = "Not a regular file: the path names ";
+
 Md5Error notRegularFile(const char* kind) {
-    return Md5Error(EINVAL, kSource, std::string("Not a regular file: the path names ") + kind);
+    return Md5Error(EINVAL, kSource, std::string(kNotRegularFile) + kind);
 }
 
 class PosixFileSource final : public FileSource {
@@ -138,4 +141,11 @@ std::unique_ptr<FileSource> openFileSource(const std::string& path) {
         ::close(fd);
         throw;
     }
+}
+
+bool isNotAFileError(const Md5Error& error) {
+    // A folder opens (for reading) and is refused after it, with the system's own number.
+    return error.number() == EISDIR ||
+           (error.number() == EINVAL &&
+            std::string_view(error.description()).substr(0, kNotRegularFile.size()) == kNotRegularFile);
 }

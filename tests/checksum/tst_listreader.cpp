@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray M1 = "d41d8cd98f00b204e9800998ecf8427e";
@@ -355,6 +361,26 @@ private slots:
         ChecksumList::ReadOptions expired;
         expired.expired = [] { return true; };
         QCOMPARE(ChecksumList::readList(path("MD5SUMS"), expired).status, Status::Stopped);
+    }
+
+    // A FIFO in the list's place is refused at once, as a folder is: its open waits for no writer, and
+    // nothing is read from it.
+    void fifoIsNotAFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string fifo = QFile::encodeName(dir.filePath("SHA256SUMS")).toStdString();
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        auto read = std::async(std::launch::async, [&fifo] { return ChecksumList::readList(fifo); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A writer comes and goes, so the read stuck in the open ends and the test can fail.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            QFAIL("the list's open waited for a writer");
+        }
+        const ChecksumList::ReadResult result = read.get();
+        QCOMPARE(result.status, ChecksumList::ReadResult::Status::NotAFile);
+        QVERIFY(result.entries.empty());
     }
 };
 
