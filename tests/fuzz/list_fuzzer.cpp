@@ -51,7 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(same(whole, readInPieces(listName, text, 1 + size % 13)));
     }
     const CheckText::Reading reading = CheckText::read(text, "a.iso");
-    if (reading.kind == CheckText::Reading::Kind::Digest)
+    if (reading.kind == CheckText::Reading::Kind::Digest) {
         check(reading.algorithm && DigestText::isHexDigest(reading.digest));
+        check(!reading.lines.empty() && reading.lines.front().digest == reading.digest &&
+              reading.lines.front().line == reading.line);
+        for (const CheckText::Reading::Line& line : reading.lines)
+            check(line.algorithm && DigestText::isHexDigest(line.digest));
+    } else {
+        check(reading.lines.empty());
+    }
     return 0;
 }
