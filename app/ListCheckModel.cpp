@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cerrno>
+
 ListCheckModel::ListCheckModel(std::vector<ListEntry> entries, QObject* parent) : QAbstractTableModel(parent) {
     setEntries(std::move(entries));
 }
@@ -39,7 +41,7 @@ QString ListCheckModel::resultText(const CheckResult& result) {
     case CheckResult::Status::Unreadable:
         return tr("unreadable: %1").arg(QString::fromStdString(result.reason));
     case CheckResult::Status::Changed:
-        return tr("changed while read");
+        return result.errorNumber == ESTALE ? tr("replaced while read") : tr("changed while read");
     }
     return {};
 }
@@ -56,6 +58,10 @@ QStringList ListCheckModel::usualResultTexts() {
         result.status = status;
         texts << resultText(result);
     }
+    CheckResult replaced;
+    replaced.status = CheckResult::Status::Changed;
+    replaced.errorNumber = ESTALE;
+    texts << resultText(replaced);
     for (const char* reason : {"Permission denied", "Input/output error"}) {
         CheckResult unreadable;
         unreadable.status = CheckResult::Status::Unreadable;

@@ -64,7 +64,7 @@ std::vector<std::string> entryWarnings(std::string_view name, const CheckResult&
     case CheckResult::Status::Unreadable:
         return {escapedName(name) + ": " + result.reason};
     case CheckResult::Status::Changed:
-        return {escapedName(name) + ": changed while it was read"};
+        return {escapedName(name) + ": " + (result.reason.empty() ? "changed while it was read" : result.reason)};
     case CheckResult::Status::Ok:
     case CheckResult::Status::Failed:
         break;

@@ -18,14 +18,14 @@ namespace CheckReport {
 // backslash, and backslashes, line breaks and carriage returns written as \\, \n and \r.
 std::string escapedName(std::string_view name);
 
-// The report's line for one entry, line break included. A file that changed while it was read is
-// reported as one that could not be read.
+// The report's line for one entry, line break included. A file that changed or was replaced while it was
+// read is reported as one that could not be read.
 std::string line(std::string_view name, CheckResult::Status status);
 
 // What the warnings at the end count.
 struct Totals {
     int improperLines = 0; // lines of the list that are no entry
-    int unreadable = 0;    // missing, unreadable or changed while read
+    int unreadable = 0;    // missing, unreadable, or changed or replaced while read
     int failed = 0;        // digests that differ
     int ok = 0;
 };

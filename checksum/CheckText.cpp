@@ -63,11 +63,12 @@ Reading read(std::string_view text, std::string_view firstFileName, const SameNa
             reading.kind = Reading::Kind::Digest;
             reading.digest = std::move(*digits);
             reading.algorithm = algorithm;
+            reading.lines.push_back({reading.digest, algorithm, false, 0});
             return reading;
         }
     }
 
-    // A checksum line, or a whole list: the line that names the first file.
+    // A checksum line, or a whole list: the lines that name the first file.
     ChecksumList::Reader lines;
     lines.feed(text);
     lines.finish();
@@ -77,13 +78,16 @@ Reading read(std::string_view text, std::string_view firstFileName, const SameNa
             const std::string_view name = lastComponent(entry.name);
             return sameName ? sameName(name, firstFileName) : sameIgnoringAsciiCase(name, firstFileName);
         };
-        const auto found = std::find_if(entries.begin(), entries.end(), names);
-        if (found != entries.end()) {
+        for (const ListEntry& entry : entries)
+            if (names(entry))
+                reading.lines.push_back({entry.digest, entry.algorithm, entry.algorithmNamed, entry.line});
+        if (!reading.lines.empty()) {
+            const Reading::Line& first = reading.lines.front();
             reading.kind = Reading::Kind::Digest;
-            reading.digest = found->digest;
-            reading.algorithm = found->algorithm;
-            reading.algorithmNamed = found->algorithmNamed;
-            reading.line = found->line;
+            reading.digest = first.digest;
+            reading.algorithm = first.algorithm;
+            reading.algorithmNamed = first.algorithmNamed;
+            reading.line = first.line;
         } else {
             reading.kind = Reading::Kind::OtherFile;
             reading.otherName = entries.front().name;

@@ -6,18 +6,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the text in the check field says, however it got there (typed, pasted, dropped, on the clipboard at
 // start-up): blanks, tabs and line breaks around it are ignored; hex in groups is one digest; a checksum
-// line, or a whole pasted list, gives the digest of the line that names the first file.
+// line, or a whole pasted list, gives the digests of every line that names the first file.
 namespace CheckText {
 
 struct Reading {
     enum class Kind {
         Empty,     // nothing but blanks and line breaks
-        Digest,    // digest and algorithm hold the digest to check
+        Digest,    // lines hold the digests to check; digest and algorithm, the first of them
         OtherFile, // a checksum line for another file: otherName
         Text,      // anything else: compared as text
+    };
+    // One digest the text gives for the file.
+    struct Line {
+        std::string digest;                 // lower-case hex
+        std::optional<Algorithm> algorithm; // from the line's tag, else from the digest's length
+        bool algorithmNamed = false;        // a tag gave the algorithm
+        int line = 0;                       // its line in the text; 0 for a digest alone
     };
     Kind kind = Kind::Empty;
     std::string digest;                 // Digest: lower-case hex; Text: the text without the blanks around it
@@ -25,6 +33,9 @@ struct Reading {
     bool algorithmNamed = false;        // Digest: a tag gave the algorithm
     std::string otherName;              // OtherFile: the name the line gives
     int line = 0;                       // Digest, OtherFile from a checksum line: its line in the text
+    // Digest: every line that names the file, in the text's order (one for a digest alone), so a text with
+    // a right and a wrong line for the file is never taken for its first line alone.
+    std::vector<Line> lines;
 };
 
 // Whether two names are one file's; ASCII letters in any case when not given.

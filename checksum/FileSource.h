@@ -19,6 +19,9 @@ public:
     virtual std::uint64_t sizeEstimate() const = 0;
     // Whether the file's size or modification time now differs from when it was opened.
     virtual bool changedSinceOpen() = 0;
+    // Whether the path the file was opened by now names another file, or none: it was replaced (a rename
+    // over it, a new file under its name), moved away or deleted, so its bytes are no longer the ones read.
+    virtual bool replacedSinceOpen() = 0;
 
     // Whether reading the file's first bytes would wait for the device (they are not in the page cache).
     // False when the system cannot tell. Call it before the first read.
@@ -28,6 +31,11 @@ public:
     virtual bool onRotatingDevice() { return false; }
 };
 
+class Md5Error;
+
 // Opens a regular file for reading without ever blocking (a FIFO's open would wait for a writer),
 // creating or changing anything; anything but a regular file is refused with a clear error.
 std::unique_ptr<FileSource> openFileSource(const std::string& path);
+// Whether error is openFileSource's refusal of a path that names no regular file (a folder, a FIFO, a device,
+// a socket), as opposed to a file that could not be opened.
+bool isNotAFileError(const Md5Error& error);

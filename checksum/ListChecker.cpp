@@ -340,20 +340,28 @@ void ListChecker::work(int worker) {
             } else {
                 unsigned char value[EVP_MAX_MD_SIZE];
                 unsigned int length = 0;
+                // A file whose name now names another file (or none) gives that name no verdict: the bytes
+                // read are not the ones there now. Asked first, as the old file itself may be unchanged.
+                bool replaced = false;
                 bool changed = false;
                 try {
-                    changed = source->changedSinceOpen();
+                    replaced = source->replacedSinceOpen();
+                    changed = !replaced && source->changedSinceOpen();
                 } catch (const Md5Error&) {
                     changed = true;
                 }
                 if (EVP_DigestFinal_ex(context.get(), value, &length) != 1) {
                     result = openFailure(Md5Error(EIO, "ListChecker", "The digest failed"));
                     result.status = CheckResult::Status::Unreadable;
+                } else if (replaced || changed) {
+                    // No digest: it is of bytes that are not the file's, or no longer the name's.
+                    result.status = CheckResult::Status::Changed;
+                    result.errorNumber = replaced ? ESTALE : 0;
+                    result.reason = replaced ? "replaced while it was read" : "changed while it was read";
                 } else {
                     result.digest = toHex(value, length);
-                    result.status = changed                                    ? CheckResult::Status::Changed
-                                    : result.digest == s.entries[index].digest ? CheckResult::Status::Ok
-                                                                               : CheckResult::Status::Failed;
+                    result.status = result.digest == s.entries[index].digest ? CheckResult::Status::Ok
+                                                                             : CheckResult::Status::Failed;
                 }
             }
             result.bytes = bytes;

@@ -22,13 +22,15 @@ struct CheckResult {
         Failed,     // read to the end; the digest differs
         Missing,    // no file of that name
         Unreadable, // it could not be opened or read (reason says why)
-        Changed,    // its size or modification time changed while it was read
+        Changed,    // its size or modification time changed while it was read, or its name names another
+                    // file (or none) once it was read: it was replaced (errorNumber ESTALE)
     };
     Status status = Status::Unreadable;
-    std::string digest;      // the digest computed, lower-case hex; empty unless read to the end
+    std::string digest;      // the digest computed, lower-case hex: Ok and Failed only
     std::uint64_t bytes = 0; // bytes read
-    int errorNumber = 0;     // the system's number when Missing or Unreadable
-    std::string reason;      // the system's description when Missing or Unreadable
+    int errorNumber = 0;     // the system's number when Missing or Unreadable; ESTALE when Changed by a replacement
+    std::string reason;      // the system's description when Missing or Unreadable; when Changed, "changed while
+                             // it was read" or "replaced while it was read"
 };
 
 // Checks every entry of a checksum list on a few threads of its own, one per core by default. Each thread

@@ -38,6 +38,23 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isArmourSpace(char c) {
+    return isBlank(c) || c == '\r';
+}
+
+// Whether the text made of first then second is header at its start followed only by spaces, tabs or
+// carriage returns: an armour line as GnuPG reads it. In two parts for a line too long to be kept whole.
+bool isArmourLine(std::string_view first, std::string_view second, std::string_view header) {
+    if (first.size() + second.size() < header.size())
+        return false;
+    for (std::size_t i = 0; i < first.size() + second.size(); ++i) {
+        const char c = i < first.size() ? first[i] : second[i - first.size()];
+        if (i < header.size() ? c != header[i] : !isArmourSpace(c))
+            return false;
+    }
+    return true;
+}
+
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
@@ -231,6 +248,10 @@ bool isSignatureName(std::string_view name) {
                        [name](std::string_view suffix) { return endsWithIgnoringCase(name, suffix); });
 }
 
+bool isClearSignedHeader(std::string_view line) {
+    return isArmourLine(line, {}, kBeginSigned);
+}
+
 bool names(const ListEntry& entry, const std::filesystem::path& folder, const std::filesystem::path& target) {
     return (folder / entry.name).lexically_normal() == target.lexically_normal();
 }
@@ -248,8 +269,9 @@ struct Reader::State {
     std::string decoded; // UTF-16: one piece decoded to UTF-8
 
     std::string line;
-    bool tooLong = false; // the line being read is over the limit and skipped
-    int lineNumber = 0;   // lines ended so far
+    bool tooLong = false;        // the line being read is over the limit and skipped
+    std::string_view longArmour; // its armour header when it is one followed only by spaces (an armour line)
+    int lineNumber = 0;          // lines ended so far
     int longLines = 0;
 
     enum class Armour { Outside, Headers, Signed };
@@ -266,12 +288,11 @@ struct Reader::State {
     bool openSigned = false;
     bool openComment = false; // its first line starts with "#"
 
+    // Once the text is known to be clear-signed, only the signed text's entries are kept.
     std::vector<ListEntry> kept;
-    std::vector<bool> keptSigned;
     int count[2] = {0, 0};     // outside, inside the signed text
     int malformed[2] = {0, 0}; // lines that are no entry nor part of one, outside and inside the signed text
     std::optional<ListEntry> differs[2];
-    std::optional<ListEntry> finalDiffers;
     bool finished = false;
 
     // Makes the entry; false when the digits are no digest.
@@ -283,10 +304,8 @@ struct Reader::State {
         ++count[isSigned];
         if (named && *algorithm != *named && !differs[isSigned])
             differs[isSigned] = entry;
-        if (!keep || keep(entry)) {
+        if ((isSigned || !clearSigned) && (!keep || keep(entry)))
             kept.push_back(std::move(entry));
-            keptSigned.push_back(isSigned);
-        }
         return true;
     }
 
@@ -375,43 +394,49 @@ struct Reader::State {
             ++malformed[isSigned];
     }
 
+    // A line over the limit is skipped and counted, unless it is an armour line that matters where it stands.
+    void skipLong() {
+        ++longLines;
+        closeOpen();
+    }
+
     void endLine() {
         const int number = ++lineNumber;
-        if (tooLong) {
-            tooLong = false;
-            ++longLines;
-            closeOpen();
-            line.clear();
-            return;
-        }
         std::string_view text = line;
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
-        if (text.size() > maxLineBytes) {
-            ++longLines;
-            closeOpen();
-            line.clear();
-            return;
-        }
-        const std::string_view bare = trimTrailingBlanks(text);
+        const bool isLong = tooLong || text.size() > maxLineBytes;
+        // A line too long to keep is an armour line when its header was followed only by spaces.
+        const std::string_view armourText = tooLong ? longArmour : text;
+        tooLong = false;
+        longArmour = {};
         switch (armour) {
         case Armour::Outside:
-            if (bare == kBeginSigned) {
+            if (isArmourLine(armourText, {}, kBeginSigned)) {
                 closeOpen();
+                // The reader's view of a clear-signed list never holds more than its signed text.
+                if (!clearSigned)
+                    kept.clear();
                 armour = Armour::Headers;
                 clearSigned = true;
+            } else if (isLong) {
+                skipLong();
             } else {
                 read(text, number, false);
             }
             break;
         case Armour::Headers:
-            if (bare.empty())
+            if (isLong)
+                ++longLines;
+            else if (trimTrailingBlanks(text).empty())
                 armour = Armour::Signed;
             break;
         case Armour::Signed:
-            if (bare == kBeginSignature) {
+            if (isArmourLine(armourText, {}, kBeginSignature)) {
                 closeOpen();
                 armour = Armour::Outside;
+            } else if (isLong) {
+                skipLong();
             } else {
                 if (text.substr(0, 2) == "- ")
                     text.remove_prefix(2);
@@ -431,11 +456,16 @@ struct Reader::State {
                 // One byte more than the limit: room for the carriage return of a CRLF line.
                 if (line.size() + piece.size() > maxLineBytes + 1) {
                     tooLong = true;
+                    for (const std::string_view header : {kBeginSigned, kBeginSignature})
+                        if (isArmourLine(line, piece, header))
+                            longArmour = header;
                     line.clear();
                     line.shrink_to_fit();
                 } else {
                     line.append(piece);
                 }
+            } else if (!longArmour.empty() && !std::all_of(piece.begin(), piece.end(), isArmourSpace)) {
+                longArmour = {};
             }
             if (end == std::string_view::npos)
                 return;
@@ -568,20 +598,6 @@ void Reader::finish() {
         m->endLine();
     m->closeOpen();
     m->finished = true;
-    if (m->clearSigned) {
-        std::size_t to = 0;
-        for (std::size_t from = 0; from < m->kept.size(); ++from)
-            if (m->keptSigned[from]) {
-                if (to != from)
-                    m->kept[to] = std::move(m->kept[from]);
-                ++to;
-            }
-        m->kept.resize(to);
-        m->finalDiffers = m->differs[1];
-    } else {
-        m->finalDiffers = m->differs[0];
-    }
-    m->keptSigned.clear();
 }
 
 const std::vector<ListEntry>& Reader::entries() const {
@@ -591,12 +607,11 @@ const std::vector<ListEntry>& Reader::entries() const {
 std::vector<ListEntry> Reader::takeEntries() {
     std::vector<ListEntry> out = std::move(m->kept);
     m->kept.clear();
-    m->keptSigned.clear();
     return out;
 }
 
 int Reader::entryCount() const {
-    if (m->finished && m->clearSigned)
+    if (m->clearSigned)
         return m->count[1];
     return m->count[0] + m->count[1];
 }
@@ -606,7 +621,7 @@ int Reader::longLines() const {
 }
 
 int Reader::malformedLines() const {
-    if (m->finished && m->clearSigned)
+    if (m->clearSigned)
         return m->malformed[1];
     return m->malformed[0] + m->malformed[1];
 }
@@ -620,9 +635,7 @@ std::optional<Algorithm> Reader::namedAlgorithm() const {
 }
 
 std::optional<ListEntry> Reader::disagreement() const {
-    if (m->finished)
-        return m->finalDiffers;
-    return m->differs[1] ? m->differs[1] : m->differs[0];
+    return m->differs[m->clearSigned ? 1 : 0];
 }
 
 namespace {
@@ -648,21 +661,13 @@ ReadResult finishRead(Reader& reader, ReadResult result) {
 
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options) {
     ReadResult result;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) {
-        result.status = ReadResult::Status::Unreadable;
-        result.reason = error.message();
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        result.status = ReadResult::Status::NotAFile;
-        return result;
-    }
     Reader reader(path.filename().string());
     reader.setFilter(options.keep);
     result.named = reader.namedAlgorithm();
     try {
+        // Opened as the digest opens files: without waiting (a FIFO's open would wait for a writer), then
+        // refused unless what was opened is a regular file. Nothing looks at the path first: a FIFO put in
+        // the list's place between that look and the open would be opened all the same.
         const std::unique_ptr<FileSource> source = openFileSource(path.string());
         std::array<std::uint8_t, 64 * 1024> buffer;
         for (;;) {
@@ -676,8 +681,12 @@ ReadResult readList(const std::filesystem::path& path, const ReadOptions& option
             reader.feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
         }
     } catch (const Md5Error& failure) {
-        result.status = ReadResult::Status::Unreadable;
-        result.reason = failure.description();
+        if (isNotAFileError(failure)) {
+            result.status = ReadResult::Status::NotAFile;
+        } else {
+            result.status = ReadResult::Status::Unreadable;
+            result.reason = failure.description();
+        }
         return result;
     }
     return finishRead(reader, std::move(result));

@@ -21,7 +21,9 @@
 //   "MD5 hash of C:\…\<name>:" then the hex line (the name is the path's last component)
 //   "<digest>" alone, in a sidecar "<name>.md5", "<name>.sha256" … whose own name names the file.
 // UTF-8 with or without a byte order mark, UTF-16 with one (decoded before lines are split), LF or
-// CRLF. In a clear-signed list only the signed text counts, its dash-escapes undone.
+// CRLF. In a clear-signed list only the signed text counts, its dash-escapes undone: the reader's own view,
+// which never holds more than the signed text; the program takes a signed list's entries from the text
+// GnuPG verified.
 namespace ChecksumList {
 
 // The longest line read; a longer one is skipped and counted.
@@ -34,6 +36,9 @@ std::optional<Algorithm> algorithmOfName(std::string_view listName);
 std::optional<std::string> sidecarTarget(std::string_view listName);
 // Whether the name is that of a signature, which is never a list (".asc", ".sig", ".gpg", ".sign").
 bool isSignatureName(std::string_view name);
+// Whether line (without its line feed) begins a clear-signed part, as GnuPG reads the armour:
+// "-----BEGIN PGP SIGNED MESSAGE-----" at its start, followed only by spaces, tabs or carriage returns.
+bool isClearSignedHeader(std::string_view line);
 
 // Whether entry (of a list lying in folder) names the file at target.
 bool names(const ListEntry& entry, const std::filesystem::path& folder, const std::filesystem::path& target);
@@ -53,22 +58,23 @@ public:
     // a clear-signed list): entries then name the file's own lines. 1 unless set before the first feed().
     void setFirstLine(int line);
     void feed(std::string_view bytes);
-    // Ends the text: a record still open is completed, and in a clear-signed list the entries outside
-    // the signed text are dropped.
+    // Ends the text: a record still open is completed.
     void finish();
 
-    // The entries kept so far (after finish(): the final ones).
+    // The entries kept so far (after finish(): the final ones). Once a line has begun a clear-signed part
+    // (isClearSignedHeader), those of the signed text only: the lines before it and after its signature are
+    // no entries.
     const std::vector<ListEntry>& entries() const;
     std::vector<ListEntry> takeEntries();
-    // Entries in the list, kept or not (after finish(): of the signed text only, when it is clear-signed).
+    // Entries in the list, kept or not; of the signed text only once the text is known to be clear-signed.
     int entryCount() const;
-    // Lines skipped for being longer than maxLineBytes.
+    // Lines skipped for being longer than maxLineBytes (an armour line that long is no such line).
     int longLines() const;
     // Lines that are no entry nor part of one, as md5sum -c counts its improperly formatted lines: never an
-    // empty line or a comment ("#..."), nor one longer than maxLineBytes. After finish(), in a clear-signed
-    // list, those of the signed text only.
+    // empty line or a comment ("#..."), nor one longer than maxLineBytes. Once the text is known to be
+    // clear-signed, those of the signed text only.
     int malformedLines() const;
-    // Whether the text holds a clear-signed part.
+    // Whether the text holds a clear-signed part: a line isClearSignedHeader says begins one.
     bool clearSigned() const;
     // The algorithm the list's name gives, if any.
     std::optional<Algorithm> namedAlgorithm() const;
@@ -86,7 +92,7 @@ struct ReadResult {
     enum class Status {
         Read,          // the whole list was read
         Unreadable,    // could not be opened or read (reason)
-        NotAFile,      // a folder, pipe or device: never opened
+        NotAFile,      // a folder, pipe, device or socket: never read
         NameDisagrees, // the digests' lengths are not those of the algorithm the name gives
         Stopped,       // stop was requested or the time ran out; entries holds what was read
     };
@@ -108,7 +114,8 @@ struct ReadOptions {
     int firstLine = 1;             // readText(): the line of the file on which the text begins
 };
 
-// Reads the list at path. Only a regular file is opened (a pipe of that name would never end).
+// Reads the list at path, opened without waiting and read only when it is a regular file (a pipe of that name
+// would never end).
 ReadResult readList(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads a list's text, already in memory, as the list named listName (its file name, no folder).
 ReadResult readText(std::string_view listName, std::string_view text, const ReadOptions& options = {});

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -21,13 +23,16 @@ Md5Error errnoError(int number) {
     return Md5Error(number, kSource, std::strerror(number));
 }
 
+constexpr std::string_view kNotRegularFile = "Not a regular file: the path names ";
+
 Md5Error notRegularFile(const char* kind) {
-    return Md5Error(EINVAL, kSource, std::string("Not a regular file: the path names ") + kind);
+    return Md5Error(EINVAL, kSource, std::string(kNotRegularFile) + kind);
 }
 
 class PosixFileSource final : public FileSource {
 public:
-    PosixFileSource(int fd, const struct stat& atOpen) : m_fd(fd), m_atOpen(atOpen) {}
+    PosixFileSource(int fd, const struct stat& atOpen, std::string path)
+        : m_fd(fd), m_atOpen(atOpen), m_path(std::move(path)) {}
     PosixFileSource(const PosixFileSource&) = delete;
     PosixFileSource& operator=(const PosixFileSource&) = delete;
     ~PosixFileSource() override { ::close(m_fd); }
@@ -54,6 +59,18 @@ public:
                now.st_mtim.tv_nsec != m_atOpen.st_mtim.tv_nsec;
     }
 
+    bool replacedSinceOpen() override {
+        // The path is looked up again as open() looked it up, links followed: the file it names now is the
+        // one opened only when it is on the same device with the same inode.
+        struct stat now {};
+        if (::stat(m_path.c_str(), &now) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            throw errnoError(errno);
+        }
+        return now.st_dev != m_atOpen.st_dev || now.st_ino != m_atOpen.st_ino;
+    }
+
     bool startWouldWait() override {
         // RWF_NOWAIT: served from the page cache or not at all. Any answer but EAGAIN says nothing.
         std::uint8_t probe[4096];
@@ -78,6 +95,7 @@ public:
 private:
     int m_fd;
     struct stat m_atOpen;
+    std::string m_path;
 };
 
 } // namespace
@@ -118,9 +136,16 @@ std::unique_ptr<FileSource> openFileSource(const std::string& path) {
     // Sequential access lets the kernel read further ahead; only a hint, so its result does not matter.
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     try {
-        return std::make_unique<PosixFileSource>(fd, info);
+        return std::make_unique<PosixFileSource>(fd, info, path);
     } catch (...) {
         ::close(fd);
         throw;
     }
+}
+
+bool isNotAFileError(const Md5Error& error) {
+    // A folder opens (for reading) and is refused after it, with the system's own number.
+    return error.number() == EISDIR ||
+           (error.number() == EINVAL &&
+            std::string_view(error.description()).substr(0, kNotRegularFile.size()) == kNotRegularFile);
 }

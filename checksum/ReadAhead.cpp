@@ -40,8 +40,8 @@ struct ReadAhead::Shared {
     std::condition_variable toReader; // a buffer came back, the check was asked for, or stop
     std::condition_variable toHasher; // a buffer is ready, the end or a failure was reached, or finished
 
-    Open open;                          // run by the reader thread first
-    std::unique_ptr<FileSource> source; // touched only by the reader thread once it runs
+    Open open;                                 // run by the reader thread first
+    std::unique_ptr<FileSource> source;        // touched only by the reader thread once it runs
     std::optional<std::uint64_t> sizeEstimate; // once the file is open
     std::size_t bufferBytes = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
@@ -78,7 +78,7 @@ struct ReadAhead::Shared {
     bool atEnd = false;
     std::exception_ptr failure; // after the filled buffers
     bool checkAsked = false;
-    std::optional<bool> changed;
+    std::optional<Change> change;
 
     std::atomic<bool> stop{false}; // also read between partial reads, without the lock
     bool inCall = false;           // the reader is inside the open, a read or a check of the file
@@ -194,8 +194,8 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
                 s.toHasher.notify_all();
             }
             if (end) {
-                // Whether the file changed is asked once the hasher has everything, so a change made at
-                // any time during the digest is seen.
+                // Whether the file changed or was replaced is asked once the hasher has everything, so a
+                // change made at any time during the digest is seen.
                 {
                     std::unique_lock lock(s.mutex);
                     s.toReader.wait(lock, [&s] { return s.stop || s.checkAsked; });
@@ -203,10 +203,13 @@ void ReadAhead::run(const std::shared_ptr<Shared>& shared) {
                         break;
                     s.inCall = true;
                 }
-                const bool changed = s.source->changedSinceOpen();
+                // A replaced file first: its old bytes may well be unchanged, and they are not the path's.
+                const Change change = s.source->replacedSinceOpen()  ? Change::Replaced
+                                      : s.source->changedSinceOpen() ? Change::Changed
+                                                                     : Change::None;
                 const std::lock_guard lock(s.mutex);
                 s.inCall = false;
-                s.changed = changed;
+                s.change = change;
                 s.toHasher.notify_all();
                 break;
             }
@@ -286,16 +289,16 @@ void ReadAhead::leave(int consumer) {
     s.toHasher.notify_all();
 }
 
-std::optional<bool> ReadAhead::changedSinceOpen(std::chrono::milliseconds wait) {
+std::optional<ReadAhead::Change> ReadAhead::changeSinceOpen(std::chrono::milliseconds wait) {
     Shared& s = *m_shared;
     std::unique_lock lock(s.mutex);
     if (!s.checkAsked) {
         s.checkAsked = true;
         s.toReader.notify_all();
     }
-    s.toHasher.wait_for(lock, wait, [&s] { return s.changed.has_value() || s.failure; });
-    if (s.changed)
-        return s.changed;
+    s.toHasher.wait_for(lock, wait, [&s] { return s.change.has_value() || s.failure; });
+    if (s.change)
+        return s.change;
     if (s.failure)
         std::rethrow_exception(s.failure);
     return std::nullopt;

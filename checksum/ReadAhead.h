@@ -52,9 +52,11 @@ public:
     // Any thread may call it.
     void leave(int consumer);
 
-    // After End: whether the file's size or modification time differs from when it was opened, or nothing
-    // when the reader has not answered within wait (ask again).
-    std::optional<bool> changedSinceOpen(std::chrono::milliseconds wait);
+    // After End: whether the file's path now names another file or none (Replaced; see FileSource), else
+    // whether its size or modification time differs from when it was opened (Changed), or nothing when the
+    // reader has not answered within wait (ask again).
+    enum class Change { None, Changed, Replaced };
+    std::optional<Change> changeSinceOpen(std::chrono::milliseconds wait);
 
     // Waits until every reader thread has ended, those left reading by a cancelled digest included, and
     // joins them; false when some are still running at the timeout. Call it with no digest running.

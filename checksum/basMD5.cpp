@@ -72,6 +72,22 @@ std::uint64_t waitUntilOpen(ReadAhead& reader, const Yield& yield) {
     }
 }
 
+// Once the file is read to its end: a file that changed while it was read gives no digest, its bytes may
+// come from before and after; nor does one whose path names another file now (a download renamed over it,
+// say), whose digest would be taken for the new file's.
+void throwIfChangedSinceOpen(ReadAhead& reader, const Yield& yield, const char* source) {
+    for (;;) {
+        if (const std::optional<ReadAhead::Change> change = reader.changeSinceOpen(kReaderWait)) {
+            if (*change == ReadAhead::Change::Changed)
+                throw Md5Error(EIO, source, "Read error: the file changed while it was read");
+            if (*change == ReadAhead::Change::Replaced)
+                throw Md5Error(ESTALE, source, "Read error: the file was replaced while it was read");
+            return;
+        }
+        yield();
+    }
+}
+
 // Digests of other algorithms taken from the same read as the MD5: asked for, and filled once it ended.
 struct Alongside {
     std::vector<Algorithm> algorithms;
@@ -149,16 +165,7 @@ std::int32_t hashFileBody(const std::string& path, std::vector<std::uint8_t>& by
         fetch();
     } while (used < size);
 
-    // A file that changed while it was read gives no digest: its bytes may come from before and after.
-    for (;;) {
-        const std::optional<bool> changed = reader.changedSinceOpen(kReaderWait);
-        if (changed) {
-            if (*changed)
-                throw Md5Error(EIO, kHashFileSource, "Read error: the file changed while it was read");
-            break;
-        }
-        yield();
-    }
+    throwIfChangedSinceOpen(reader, yield, kHashFileSource);
     if (progress && (told != done || done == 0))
         progress(done, sizeEstimate);
     if (others) {
@@ -200,15 +207,7 @@ std::vector<std::string> othersBody(const std::string& path, const std::vector<A
         if (done)
             break;
     }
-    for (;;) {
-        const std::optional<bool> changed = reader.changedSinceOpen(kReaderWait);
-        if (changed) {
-            if (*changed)
-                throw Md5Error(EIO, kGetFileDigestsSource, "Read error: the file changed while it was read");
-            break;
-        }
-        yield();
-    }
+    throwIfChangedSinceOpen(reader, yield, kGetFileDigestsSource);
     if (progress && (told != hasher.bytesHashed() || told == 0))
         progress(hasher.bytesHashed(), sizeEstimate);
     return hasher.digests();

@@ -18,7 +18,9 @@
 //
 // The file is read ahead on a thread of its own (ReadAhead), so the calling thread hashes and yields but
 // never waits in a read: while the next data is not there it yields every few milliseconds. A file whose
-// size or modification time changed while it was read gives a read error, never a digest.
+// size or modification time changed while it was read gives a read error, never a digest (EIO, "Read error:
+// the file changed while it was read"); so does one whose path names another file or none once it is read
+// (ESTALE, "Read error: the file was replaced while it was read").
 namespace basMD5 {
 
 // The block size of the running digest; every GetFileMD5HashCode call stores its argument here.
@@ -52,7 +54,7 @@ std::int32_t HashFile(const std::string& path, std::vector<std::uint8_t>& bytes,
 // are hashed from the same buffers, whole, on a second thread; a buffer goes back to the reader once both
 // are done with it. Without MD5 the calling thread only waits for the second one, yielding every few
 // milliseconds and telling progress (blockSize is not used). A failure or a cancelling on either side
-// ends both, a file that changed while it was read gives an error and no digest, and the second thread
+// ends both, a file that changed or was replaced while it was read gives an error and no digest, and the second thread
 // has always ended when this returns. An empty text stands for a digest that could not be read back.
 std::vector<std::string> GetFileDigests(const std::string& path, const std::vector<Algorithm>& algorithms,
                                         std::int32_t blockSize, HashService& hashService, const Yield& yield,

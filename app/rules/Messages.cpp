@@ -225,6 +225,9 @@ QString cannotRead(const QString& path, int number, const QString& description) 
     else if (description.contains(QLatin1String("changed while it was read")))
         reason = QStringLiteral("it changed while it was read. Wait until it is complete (a download or a copy still "
                                 "running), then try again.");
+    else if (description.contains(QLatin1String("replaced while it was read")))
+        reason = QStringLiteral("it was replaced, moved or deleted while it was read. Try again to check the file at "
+                                "that path now.");
     if (reason.isEmpty()) {
         // The engine's own words, then the one thing always worth doing.
         QString said = description.trimmed();

@@ -750,6 +750,8 @@ void tst_frmmain::errorTexts_data() {
                           << "it is a FIFO, not a file. Choose a file.";
     QTest::newRow("changed") << EIO << "Read error: the file changed while it was read"
                              << "it changed while it was read. Wait until it is complete";
+    QTest::newRow("replaced") << ESTALE << "Read error: the file was replaced while it was read"
+                              << "it was replaced, moved or deleted while it was read. Try again";
     QTest::newRow("read error") << EIO << system(EIO) << "reported a read error";
     // Number 1 is both a hash service failure and EPERM: the description tells them apart.
     QTest::newRow("hash service") << 1 << "Failed to acquire cryptographic context"

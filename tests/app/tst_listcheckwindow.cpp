@@ -145,6 +145,30 @@ private slots:
         QCOMPARE(file.readAll(), report);
     }
 
+    // A file that changed while it was read and one whose name names another file once it was read: each
+    // says which, and the report has both as files that could not be read.
+    void changedAndReplacedFiles() {
+        auto changed = std::make_shared<FakeFileControl>("changed");
+        changed->changed = true;
+        auto replaced = std::make_shared<FakeFileControl>("replaced");
+        replaced->replaced = true;
+        ListChecker::Options options;
+        options.workers = 1;
+        options.open = [changed, replaced](const std::string& path) {
+            return std::make_unique<FakeFileSource>(path == "/nowhere/a.iso" ? changed : replaced);
+        };
+        const std::vector<ListEntry> entries{{"a.iso", md5("changed"), Algorithm::Md5, 1},
+                                             {"b.iso", md5("replaced"), Algorithm::Md5, 2}};
+        ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+        QSignalSpy finished(&window, &ListCheckWindow::finished);
+        window.show();
+        QVERIFY(finished.wait(30000) || finished.count() == 1);
+        QAbstractItemModel* shown = window.findChild<QTableView*>("results")->model();
+        QCOMPARE(column(shown, ListCheckModel::ResultColumn),
+                 (QStringList{"changed while read", "replaced while read"}));
+        QCOMPARE(window.report(), QByteArray("a.iso: FAILED open or read\nb.iso: FAILED open or read\n"));
+    }
+
     // Cancel while a file is being read: the window stops at once and says what was not checked.
     void cancel() {
         auto held = std::make_shared<FakeFileControl>(std::string(100'000, 'h'));

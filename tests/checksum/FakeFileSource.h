@@ -13,9 +13,9 @@
 #include <string>
 
 // A file in memory whose reads the test controls: from a given read on, each read waits until the test
-// lets it go; one read may fail; the file may report a change. The test keeps the control; the source is
-// owned by the reader thread, so everything is behind the control's lock (plain std types: the reader
-// thread never touches Qt's implicitly shared ones).
+// lets it go; one read may fail; the file may report a change or a replacement. The test keeps the control; the source
+// is owned by the reader thread, so everything is behind the control's lock (plain std types: the reader thread never
+// touches Qt's implicitly shared ones).
 struct FakeFileControl {
     explicit FakeFileControl(std::string content) : content(std::move(content)) {}
 
@@ -26,6 +26,7 @@ struct FakeFileControl {
     int failAt = -1;                 // this read throws failure
     std::optional<Md5Error> failure;
     bool changed = false;
+    bool replaced = false;                 // the name it was opened by names another file now
     std::uint64_t sizeEstimate = SIZE_MAX; // SIZE_MAX: the content's size
 
     // Waits until read index has started (and, when held, is waiting); false after a generous time, so a
@@ -94,6 +95,10 @@ public:
     bool changedSinceOpen() override {
         const std::lock_guard lock(m_control->mutex);
         return m_control->changed;
+    }
+    bool replacedSinceOpen() override {
+        const std::lock_guard lock(m_control->mutex);
+        return m_control->replaced;
     }
 
 private:

@@ -15,8 +15,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,7 +44,8 @@ int descriptorsOnceReadersEnd() {
 // the file to open (before the first acquisition) or for the end-of-file check (between the last block and
 // the length query) are dropped.
 QStringList withoutWaits(QStringList log) {
-    const bool acquires = std::any_of(log.cbegin(), log.cend(), [](const QString& entry) { return entry.startsWith("acquire"); });
+    const bool acquires =
+        std::any_of(log.cbegin(), log.cend(), [](const QString& entry) { return entry.startsWith("acquire"); });
     while (acquires && !log.isEmpty() && log.front() == "yield")
         log.removeFirst();
     const qsizetype end = log.contains("release") ? log.indexOf("release") : log.size();
@@ -582,10 +583,25 @@ private slots:
         QVERIFY(control->isClosed());
     }
 
-    // A file that reports a change once everything was read gives no digest either.
+    // A file that reports a change, or a name that names another file, once everything was read gives no
+    // digest either; a replacement is the one said when both are reported.
+    void changeSeenAtTheEnd_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("changed") << true << false << EIO << "Read error: the file changed while it was read";
+        QTest::newRow("replaced") << false << true << ESTALE << "Read error: the file was replaced while it was read";
+        QTest::newRow("both") << true << true << ESTALE << "Read error: the file was replaced while it was read";
+    }
     void changeSeenAtTheEnd() {
+        QFETCH(bool, changed);
+        QFETCH(bool, replaced);
+        QFETCH(int, number);
+        QFETCH(QString, description);
         auto control = std::make_shared<FakeFileControl>(std::string(3000, 'x'));
-        control->changed = true;
+        control->changed = changed;
+        control->replaced = replaced;
         QStringList log;
         FakeHashService service(log);
         try {
@@ -594,12 +610,88 @@ private slots:
                 [&](const std::string&) { return std::make_unique<FakeFileSource>(control); });
             QFAIL("no error raised");
         } catch (const Md5Error& error) {
-            QCOMPARE(error.number(), EIO);
-            QCOMPARE(QString::fromStdString(error.description()),
-                     QStringLiteral("Read error: the file changed while it was read"));
+            QCOMPARE(error.number(), number);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QCOMPARE(QString::fromStdString(error.description()), description);
         }
         QCOMPARE(log.filter(QStringLiteral("data(")).size(), 3);
         QVERIFY(!log.contains("length"));
+    }
+
+    // The file's name is looked up again once it is read: a digest is given only when it still names the
+    // file that was opened (same device, same inode), links followed. A file renamed over it (a download
+    // finishing), a deletion, a move away, a link pointed elsewhere: an error, however unchanged the bytes
+    // read. Moved away and back, it is the same file.
+    void fileReplacedWhileRead_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("another file renamed over it") << "rename over" << false << true;
+        QTest::newRow("a copy of its bytes renamed over it") << "rename copy over" << false << true;
+        QTest::newRow("deleted") << "delete" << false << true;
+        QTest::newRow("moved away") << "move away" << false << true;
+        QTest::newRow("moved away and back") << "move away and back" << false << false;
+        QTest::newRow("its link pointed at another file") << "retarget link" << true << true;
+        QTest::newRow("renamed over, through its link") << "rename over" << true << true;
+        QTest::newRow("untouched, through its link") << "" << true << false;
+    }
+    void fileReplacedWhileRead() {
+        QFETCH(QString, action);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray content = pattern(3 * 1024 * 1024 + 5);
+        const std::string target = local(dir.filePath(QStringLiteral("a.iso")));
+        const std::string link = local(dir.filePath(QStringLiteral("latest.iso")));
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        };
+        write(QStringLiteral("a.iso"), content);
+        if (throughLink)
+            QCOMPARE(::symlink("a.iso", link.c_str()), 0);
+        const std::string other = local(dir.filePath(QStringLiteral("other")));
+        QStringList log;
+        FakeHashService service(log);
+        TestYield yield(log);
+        yield.onCall = [&] {
+            if (yield.yieldsSince(QStringLiteral("data(1024)")) != 1)
+                return;
+            if (action == "rename over" || action == "rename copy over") {
+                write(QStringLiteral("other"), action == "rename over" ? pattern(100) : content);
+                QCOMPARE(::rename(other.c_str(), target.c_str()), 0);
+            } else if (action == "delete") {
+                QCOMPARE(::unlink(target.c_str()), 0);
+            } else if (action == "move away") {
+                QCOMPARE(::rename(target.c_str(), other.c_str()), 0);
+            } else if (action == "move away and back") {
+                QCOMPARE(::rename(target.c_str(), other.c_str()), 0);
+                QCOMPARE(::rename(other.c_str(), target.c_str()), 0);
+            } else if (action == "retarget link") {
+                write(QStringLiteral("b.iso"), content);
+                QCOMPARE(::unlink(link.c_str()), 0);
+                QCOMPARE(::symlink("b.iso", link.c_str()), 0);
+            }
+        };
+        const int descriptors = openDescriptors();
+        try {
+            const std::string text =
+                basMD5::GetFileMD5HashCode(throughLink ? link : target, 1024, service, yield.function());
+            QVERIFY2(!replaced, qPrintable("no error raised; digest " + QString::fromStdString(text)));
+            QVERIFY(log.contains("length"));
+        } catch (const Md5Error& error) {
+            QVERIFY2(replaced, error.what());
+            QCOMPARE(error.number(), ESTALE);
+            QCOMPARE(QString::fromStdString(error.source()), QString::fromLatin1(kSource));
+            QCOMPARE(QString::fromStdString(error.description()),
+                     QStringLiteral("Read error: the file was replaced while it was read"));
+            QVERIFY(!log.contains("length"));
+        }
+        QVERIFY(log.filter(QStringLiteral("data(")).size() > 3 * 1024); // the whole file was read
+        QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^(destroy|release)$"))),
+                 (QStringList{"destroy", "release"}));
+        QCOMPARE(descriptorsOnceReadersEnd(), descriptors);
     }
 
     // Cancelling while the reader is blocked in a read returns at once; the reader closes the file and

@@ -343,7 +343,7 @@ private slots:
 
     // Failures on either side end both with an error and no digest, everything released: the other
     // algorithm's context or hash object cannot be made (the description names it), it refuses a block,
-    // the MD5 refuses one, a read fails, the file changed while it was read.
+    // the MD5 refuses one, a read fails, the file changed or was replaced while it was read.
     void failuresEndBoth_data() {
         QTest::addColumn<std::vector<Algorithm>>("algorithms");
         QTest::addColumn<QString>("failure");
@@ -376,6 +376,10 @@ private slots:
             << withMd5 << "changed" << EIO << md5Source << "Read error: the file changed while it was read";
         QTest::newRow("alone, file changed")
             << alone << "changed" << EIO << digestsSource << "Read error: the file changed while it was read";
+        QTest::newRow("with MD5, file replaced")
+            << withMd5 << "replaced" << ESTALE << md5Source << "Read error: the file was replaced while it was read";
+        QTest::newRow("alone, file replaced")
+            << alone << "replaced" << ESTALE << digestsSource << "Read error: the file was replaced while it was read";
     }
     void failuresEndBoth() {
         QFETCH(std::vector<Algorithm>, algorithms);
@@ -401,6 +405,8 @@ private slots:
             control->failure = Md5Error(ESTALE, "basMD5 - HashFile", std::strerror(ESTALE));
         } else if (failure == "changed")
             control->changed = true;
+        else if (failure == "replaced")
+            control->replaced = true;
         try {
             const std::vector<std::string> digests = basMD5::GetFileDigests(
                 "fake", algorithms, 1024, service, [] {}, {}, fake(control));

@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -87,6 +89,26 @@ struct FakeFiles {
 std::string md5Of(const std::string& text) {
     return hexOf(QByteArray::fromStdString(text), QCryptographicHash::Md5);
 }
+
+// A file of the system whose first read, once done, runs a step of the test; it is read on after it.
+class AfterFirstRead final : public FileSource {
+public:
+    AfterFirstRead(std::unique_ptr<FileSource> file, std::function<void()> step)
+        : m_file(std::move(file)), m_step(std::move(step)) {}
+    std::size_t read(std::uint8_t* buffer, std::size_t count) override {
+        const std::size_t got = m_file->read(buffer, count);
+        if (const std::function<void()> step = std::exchange(m_step, nullptr))
+            step();
+        return got;
+    }
+    std::uint64_t sizeEstimate() const override { return m_file->sizeEstimate(); }
+    bool changedSinceOpen() override { return m_file->changedSinceOpen(); }
+    bool replacedSinceOpen() override { return m_file->replacedSinceOpen(); }
+
+private:
+    std::unique_ptr<FileSource> m_file;
+    std::function<void()> m_step;
+};
 
 // A list whose first file is slow (its read is held until released), then 20 quick files of which one
 // differs from its entry; checked by two workers.
@@ -286,7 +308,8 @@ private slots:
         QVERIFY(controls[0]->readsStarted() <= 2); // the held read, then nothing more
     }
 
-    // A file that changed while it was read, and one whose read fails part way, whatever their digest.
+    // A file that changed while it was read, one whose name names another file once it was read, and one
+    // whose read fails part way, whatever their digest: none gives a digest.
     void changedAndFailedReads() {
         FakeFiles files;
         auto changed = files.add("changed", "content");
@@ -295,16 +318,85 @@ private slots:
         failing->readSize = 1000;
         failing->failAt = 3;
         failing->failure = Md5Error(EIO, "test", "Input/output error");
-        std::vector<ListEntry> entries{entry("changed", md5Of("content")), entry("failing", md5Of(failing->content))};
+        auto replaced = files.add("replaced", "content");
+        replaced->replaced = true;
+        std::vector<ListEntry> entries{entry("changed", md5Of("content")), entry("failing", md5Of(failing->content)),
+                                       entry("replaced", md5Of("content"))};
         ListChecker::Options options;
         options.open = files.opener();
         ListChecker checker("/list", entries, options);
         const std::vector<CheckResult> results = drain(checker);
-        QCOMPARE(results.size(), std::size_t(2));
+        QCOMPARE(results.size(), std::size_t(3));
         QCOMPARE(int(results[0].status), int(Status::Changed));
+        QCOMPARE(results[0].reason, std::string("changed while it was read"));
         QCOMPARE(int(results[1].status), int(Status::Unreadable));
         QCOMPARE(results[1].errorNumber, EIO);
         QCOMPARE(results[1].reason, std::string("Input/output error"));
+        QCOMPARE(int(results[2].status), int(Status::Changed));
+        QCOMPARE(results[2].errorNumber, ESTALE);
+        QCOMPARE(results[2].reason, std::string("replaced while it was read"));
+        for (const CheckResult& result : results)
+            QCOMPARE(result.digest, std::string());
+    }
+
+    // Real files whose name is changed under the check after the first read: one renamed over (a download
+    // finishing) is replaced, one grown in place changed, and one moved away and back is the same file.
+    void realFileReplacedWhileRead_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("renamed over") << "rename over" << int(Status::Changed) << ESTALE;
+        QTest::newRow("deleted") << "delete" << int(Status::Changed) << ESTALE;
+        QTest::newRow("grown in place") << "grow" << int(Status::Changed) << 0;
+        QTest::newRow("moved away and back") << "move away and back" << int(Status::Ok) << 0;
+    }
+    void realFileReplacedWhileRead() {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        QFETCH(int, errorNumber);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray content = pattern(100'000, 5);
+        for (const char* name : {"a.iso", "new.iso", "b.iso"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        const std::string target = QFile::encodeName(dir.filePath("a.iso")).toStdString();
+        const std::string other = QFile::encodeName(dir.filePath("new.iso")).toStdString();
+        // Runs on a worker: it only records how it went.
+        std::atomic<bool> stepDone{false};
+        const auto step = [&]() {
+            bool done = false;
+            if (action == "rename over")
+                done = ::rename(other.c_str(), target.c_str()) == 0;
+            else if (action == "delete")
+                done = ::unlink(target.c_str()) == 0;
+            else if (action == "grow")
+                done = ::truncate(target.c_str(), content.size() + 1) == 0;
+            else if (action == "move away and back")
+                done = ::rename(target.c_str(), other.c_str()) == 0 && ::rename(other.c_str(), target.c_str()) == 0;
+            stepDone = done;
+        };
+        ListChecker::Options options;
+        options.workers = 1;
+        options.bufferBytes = 4096;
+        options.open = [&](const std::string& path) -> std::unique_ptr<FileSource> {
+            if (path == target)
+                return std::make_unique<AfterFirstRead>(openFileSource(path), step);
+            return openFileSource(path);
+        };
+        const std::string md5 = hexOf(content, QCryptographicHash::Md5);
+        ListChecker checker(QFile::encodeName(dir.path()).toStdString(), {entry("a.iso", md5), entry("b.iso", md5)},
+                            options);
+        const std::vector<CheckResult> results = drain(checker);
+        QVERIFY(stepDone);
+        QCOMPARE(results.size(), std::size_t(2));
+        QCOMPARE(int(results[0].status), status);
+        QCOMPARE(results[0].errorNumber, errorNumber);
+        QVERIFY(results[0].bytes >= std::uint64_t(content.size())); // read to its end
+        QCOMPARE(results[0].digest.empty(), status != int(Status::Ok));
+        QCOMPARE(int(results[1].status), int(Status::Ok));
     }
 
     // Files the rule marks are read one at a time, from first read to end; others meanwhile go on.

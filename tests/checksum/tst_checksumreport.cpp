@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -113,14 +114,20 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(CheckReport::line(name.toStdString(), CheckResult::Status::Ok)), line);
     }
 
-    // A file that changed while it was read is reported as unreadable, with a reason of its own; a list
-    // with no entry fails.
+    // A file that changed or was replaced while it was read is reported as unreadable, with a reason of its
+    // own; a list with no entry fails.
     void changedAndEmpty() {
         CheckResult changed;
         changed.status = CheckResult::Status::Changed;
         QCOMPARE(CheckReport::line("log", changed.status), std::string("log: FAILED open or read\n"));
         QCOMPARE(CheckReport::entryWarnings("log", changed),
                  std::vector<std::string>{"log: changed while it was read"});
+        CheckResult replaced;
+        replaced.status = CheckResult::Status::Changed;
+        replaced.errorNumber = ESTALE;
+        replaced.reason = "replaced while it was read";
+        QCOMPARE(CheckReport::entryWarnings("log", replaced),
+                 std::vector<std::string>{"log: replaced while it was read"});
         CheckReport::Totals totals;
         CheckReport::count(totals, changed.status);
         QCOMPARE(CheckReport::totalWarnings(totals),

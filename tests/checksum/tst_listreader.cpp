@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray M1 = "d41d8cd98f00b204e9800998ecf8427e";
@@ -187,6 +193,22 @@ private slots:
         QTest::newRow("clear-signed, tagged") << QByteArray("Fedora-39-x86_64-CHECKSUM")
                                               << clearSigned("# a.iso: 2048 bytes\nSHA256 (a.iso) = " + S256 + "\n")
                                               << QStringList{entry("a.iso", S256, "sha256", 5)};
+        // Armour lines followed by spaces, tabs or carriage returns are armour lines still.
+        QTest::newRow("clear-signed, BEGIN line ending in two carriage returns")
+            << QByteArray("SHA256SUMS")
+            << S256 + "  before.iso\n-----BEGIN PGP SIGNED MESSAGE-----\r\r\nHash: SHA256\n\n" + S256 +
+                   "  a.iso\n-----BEGIN PGP SIGNATURE-----\n\n=abcd\n-----END PGP SIGNATURE-----\n" + S256 +
+                   "  after.iso\n"
+            << QStringList{entry("a.iso", S256, "sha256", 5)};
+        QTest::newRow("clear-signed, armour lines ending in blanks and carriage returns")
+            << QByteArray("SHA256SUMS")
+            << "-----BEGIN PGP SIGNED MESSAGE----- \t\r \r\nHash: SHA256\r\n\r\n" + S256 +
+                   "  a.iso\r\n-----BEGIN PGP SIGNATURE-----\t\r\r\n\r\n=abcd\r\n-----END PGP SIGNATURE-----\r\n" +
+                   S256 + "  after.iso\r\n"
+            << QStringList{entry("a.iso", S256, "sha256", 4)};
+        QTest::newRow("not clear-signed: words after the BEGIN line's dashes")
+            << QByteArray("SHA256SUMS") << "-----BEGIN PGP SIGNED MESSAGE----- x\n\n" + S256 + "  a.iso\n"
+            << QStringList{entry("a.iso", S256, "sha256", 3)};
     }
     void formats() {
         QFETCH(QByteArray, listName);
@@ -196,6 +218,87 @@ private slots:
         // Pieces of any size give the same entries: a byte order mark, a UTF-16 unit or a CRLF split in two.
         QCOMPARE(readIn(listName, contents, 1).entries, expected);
         QCOMPARE(readIn(listName, contents, 7).entries, expected);
+    }
+
+    // The line that begins a clear-signed part, by GnuPG's reading of the armour: the header at the line's
+    // start, then nothing but spaces, tabs and carriage returns.
+    void clearSignedHeader_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("begins");
+        const QByteArray header = "-----BEGIN PGP SIGNED MESSAGE-----";
+        QTest::newRow("alone") << header << true;
+        QTest::newRow("carriage return") << header + "\r" << true;
+        QTest::newRow("two carriage returns") << header + "\r\r" << true;
+        QTest::newRow("spaces and tabs") << header + "  \t " << true;
+        QTest::newRow("mixed") << header + " \r\t\r " << true;
+        QTest::newRow("a word after") << header + " x" << false;
+        QTest::newRow("a vertical tab after") << header + "\v" << false;
+        QTest::newRow("a NUL after") << header + QByteArray(1, '\0') << false;
+        QTest::newRow("a space before") << " " + header << false;
+        QTest::newRow("dash-escaped") << "- " + header << false;
+        QTest::newRow("a dash short") << header.chopped(1) << false;
+        QTest::newRow("lower case") << header.toLower() << false;
+        QTest::newRow("a signature's header") << QByteArray("-----BEGIN PGP SIGNATURE-----") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void clearSignedHeader() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, begins);
+        QCOMPARE(ChecksumList::isClearSignedHeader(std::string_view(line.constData(), std::size_t(line.size()))),
+                 begins);
+        // The reader decides by the same rule, whatever the line break.
+        for (const QByteArray& lineBreak : {QByteArray("\n"), QByteArray("\r\n")}) {
+            ChecksumList::Reader reader("SHA256SUMS");
+            const QByteArray text = "x\n" + line + lineBreak + "Hash: SHA256\n\n" + S256 + "  a.iso\n";
+            reader.feed(std::string_view(text.constData(), std::size_t(text.size())));
+            reader.finish();
+            QCOMPARE(reader.clearSigned(), begins);
+        }
+    }
+
+    // The reader's view of a clear-signed list, while it is read too, never holds more than the signed text:
+    // from the line that begins it, the entries before are gone and those after its signature never come.
+    void clearSignedWhileRead() {
+        ChecksumList::Reader reader("SHA256SUMS");
+        const auto feed = [&reader](const QByteArray& text) {
+            reader.feed(std::string_view(text.constData(), std::size_t(text.size())));
+        };
+        feed(S256 + "  before.iso\n");
+        QCOMPARE(describe(reader.entries()), QStringList{entry("before.iso", S256, "sha256", 1)});
+        feed("-----BEGIN PGP SIGNED MESSAGE-----\r\r\nHash: SHA256\n\n" + S256 + "  a.iso\n");
+        QCOMPARE(describe(reader.entries()), QStringList{entry("a.iso", S256, "sha256", 5)});
+        QCOMPARE(reader.entryCount(), 1);
+        feed("-----BEGIN PGP SIGNATURE-----\n\n=abcd\n-----END PGP SIGNATURE-----\n" + S256 + "  after.iso\njunk\n");
+        QCOMPARE(describe(reader.entries()), QStringList{entry("a.iso", S256, "sha256", 5)});
+        QCOMPARE(reader.entryCount(), 1);
+        QCOMPARE(reader.malformedLines(), 0);
+        reader.finish();
+        QCOMPARE(describe(reader.entries()), QStringList{entry("a.iso", S256, "sha256", 5)});
+    }
+
+    // An armour line padded past the longest line read is an armour line still; any other such line is
+    // skipped, whatever pieces it comes in.
+    void longArmourLines_data() {
+        QTest::addColumn<QByteArray>("padding");
+        QTest::addColumn<bool>("clearSigned");
+        QTest::newRow("blanks") << QByteArray(70 * 1024, ' ') + "\t\r" << true;
+        QTest::newRow("blanks, then a word") << QByteArray(70 * 1024, ' ') + "x" << false;
+    }
+    void longArmourLines() {
+        QFETCH(QByteArray, padding);
+        QFETCH(bool, clearSigned);
+        const QByteArray contents = S256 + "  before.iso\n-----BEGIN PGP SIGNED MESSAGE-----" + padding +
+                                    "\nHash: SHA256\n\n" + S256 + "  a.iso\n-----BEGIN PGP SIGNATURE-----" + padding +
+                                    "\n\n=abcd\n-----END PGP SIGNATURE-----\n" + S256 + "  after.iso\n";
+        const QStringList expected =
+            clearSigned ? QStringList{entry("a.iso", S256, "sha256", 5)}
+                        : QStringList{entry("before.iso", S256, "sha256", 1), entry("a.iso", S256, "sha256", 5),
+                                      entry("after.iso", S256, "sha256", 10)};
+        for (int piece : {0, 1000, 4096}) {
+            const Read read = readIn("SHA256SUMS", contents, piece);
+            QCOMPARE(read.entries, expected);
+            QCOMPARE(read.longLines, clearSigned ? 0 : 2);
+        }
     }
 
     // A line over 64 KiB is skipped and counted; the lines after it keep their numbers.
@@ -355,6 +458,26 @@ private slots:
         ChecksumList::ReadOptions expired;
         expired.expired = [] { return true; };
         QCOMPARE(ChecksumList::readList(path("MD5SUMS"), expired).status, Status::Stopped);
+    }
+
+    // A FIFO in the list's place is refused at once, as a folder is: its open waits for no writer, and
+    // nothing is read from it.
+    void fifoIsNotAFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string fifo = QFile::encodeName(dir.filePath("SHA256SUMS")).toStdString();
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        auto read = std::async(std::launch::async, [&fifo] { return ChecksumList::readList(fifo); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A writer comes and goes, so the read stuck in the open ends and the test can fail.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            QFAIL("the list's open waited for a writer");
+        }
+        const ChecksumList::ReadResult result = read.get();
+        QCOMPARE(result.status, ChecksumList::ReadResult::Status::NotAFile);
+        QVERIFY(result.entries.empty());
     }
 };
 

@@ -329,6 +329,51 @@ private slots:
         QCOMPARE(reading.line, line);
     }
 
+    // Every line that names the file, in the text's order; the first is the reading's digest.
+    void checkTextLines_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines"); // "digest|algorithm|named|line"
+        const auto line = [](const QByteArray& digest, const char* algorithm, bool named, int number) {
+            return QString::fromLatin1(digest + '|' + algorithm + '|' + (named ? "named" : "by length") + '|' +
+                                       QByteArray::number(number));
+        };
+        QTest::newRow("a digest alone") << M1 << QStringList{line(M1, "md5", false, 0)};
+        QTest::newRow("two lines for the file, same digest")
+            << M1 + "  a.iso\n" + M1 + " *a.iso\n"
+            << QStringList{line(M1, "md5", false, 1), line(M1, "md5", false, 2)};
+        QTest::newRow("two lines for the file, right then wrong")
+            << M1 + "  a.iso\n" + M2 + "  a.iso\n"
+            << QStringList{line(M1, "md5", false, 1), line(M2, "md5", false, 2)};
+        QTest::newRow("two lines for the file, different algorithms")
+            << "MD5 (a.iso) = " + M1 + "\nSHA256 (a.iso) = " + S256 + "\n"
+            << QStringList{line(M1, "md5", true, 1), line(S256, "sha256", true, 2)};
+        QTest::newRow("one line for it, one for another file") << M2 + "  b.iso\n" + M1 + "  a.iso\n"
+                                                               << QStringList{line(M1, "md5", false, 2)};
+        QTest::newRow("a path, capitals, another file between")
+            << M1 + "  dl/A.ISO\n" + M2 + "  b.iso\n" + S256 + "  a.iso\n"
+            << QStringList{line(M1, "md5", false, 1), line(S256, "sha256", false, 3)};
+        QTest::newRow("only another file") << M1 + "  b.iso\n" << QStringList{};
+        QTest::newRow("words") << QByteArray("not a digest") << QStringList{};
+    }
+    void checkTextLines() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        const CheckText::Reading reading = CheckText::read(text.toStdString(), "a.iso");
+        QStringList got;
+        for (const CheckText::Reading::Line& l : reading.lines)
+            got << QString::fromStdString(l.digest + '|' + std::string(Algorithms::key(l.algorithm.value())) + '|' +
+                                          (l.algorithmNamed ? "named" : "by length") + '|' + std::to_string(l.line));
+        QCOMPARE(got, lines);
+        QCOMPARE(reading.kind == CheckText::Reading::Kind::Digest, !lines.isEmpty());
+        if (!reading.lines.empty()) {
+            const CheckText::Reading::Line& first = reading.lines.front();
+            QCOMPARE(reading.digest, first.digest);
+            QCOMPARE(reading.algorithm, first.algorithm);
+            QCOMPARE(reading.algorithmNamed, first.algorithmNamed);
+            QCOMPARE(reading.line, first.line);
+        }
+    }
+
     // The caller decides what "the same name" means (the window compares names as people read them).
     void checkTextNameRule() {
         const std::string line = (M1 + "  \xC3\x89T\xC3\x89.ISO").toStdString();

@@ -4,6 +4,7 @@
 #include "checksum/DigestText.h"
 #include "checksum/ListReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +52,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(same(whole, readInPieces(listName, text, 1 + size % 13)));
     }
     const CheckText::Reading reading = CheckText::read(text, "a.iso");
-    if (reading.kind == CheckText::Reading::Kind::Digest)
+    if (reading.kind == CheckText::Reading::Kind::Digest) {
         check(reading.algorithm && DigestText::isHexDigest(reading.digest));
+        check(!reading.lines.empty() && reading.lines.front().digest == reading.digest &&
+              reading.lines.front().line == reading.line);
+        for (const CheckText::Reading::Line& line : reading.lines)
+            check(line.algorithm && DigestText::isHexDigest(line.digest));
+    } else {
+        check(reading.lines.empty());
+    }
+    // A text that says it is clear-signed offers nothing outside its signed part: whatever comes before the
+    // line that begins it is no entry.
+    const std::size_t begins = text.find("-----BEGIN PGP SIGNED MESSAGE-----");
+    if (begins != std::string_view::npos && (begins == 0 || text[begins - 1] == '\n')) {
+        ChecksumList::Reader reader("SHA256SUMS");
+        reader.feed(text);
+        reader.finish();
+        if (reader.clearSigned()) {
+            const int firstLine = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(begins), '\n'));
+            for (const ListEntry& entry : reader.entries())
+                check(entry.line > firstLine);
+        }
+    }
     return 0;
 }
