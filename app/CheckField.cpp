@@ -1,6 +1,7 @@
 #include "app/CheckField.h"
 
 #include "app/rules/Messages.h"
+#include "app/rules/NameLookalike.h"
 #include "app/widgets/TextBox.h"
 #include "checksum/CheckText.h"
 #include "checksum/DigestText.h"
@@ -32,9 +33,10 @@ constexpr int kListedWithoutLine = 3;
 
 } // namespace
 
-CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent)
+CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent, ListSignature::Options signature)
     : QObject(parent), m_field(field), m_beside(new ChecksumLookup(background, this)),
-      m_dropped(new ChecksumLookup(background, this)), m_background(background) {
+      m_dropped(new ChecksumLookup(background, this)), m_background(background),
+      m_signatureOptions(std::move(signature)) {
     setObjectName(QStringLiteral("checkField"));
     m_beside->setObjectName(QStringLiteral("besideLookup"));
     m_dropped->setObjectName(QStringLiteral("droppedLookup"));
@@ -61,6 +63,10 @@ QString CheckField::firstName() const {
     return QFile::decodeName(m_firstFile.mid(m_firstFile.lastIndexOf('/') + 1));
 }
 
+QString CheckField::listName(const QByteArray& path) const {
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
 bool CheckField::holdsFound() const {
     return !m_sources.isEmpty() && m_sources.first().kind == Source::Kind::ChecksumFile;
 }
@@ -73,15 +79,23 @@ bool CheckField::holdsUsersText() const {
     return reading.kind == CheckText::Reading::Kind::Digest || reading.kind == CheckText::Reading::Kind::OtherFile;
 }
 
+std::vector<CheckText::Reading::Line> CheckField::usersLines() const {
+    if (m_sources.isEmpty() || holdsFound() || !m_counts)
+        return {};
+    CheckText::Reading reading =
+        CheckText::read(m_field->text().toStdString(), firstName().toStdString(), Messages::sameFileName);
+    if (reading.kind != CheckText::Reading::Kind::Digest)
+        return {};
+    return std::move(reading.lines);
+}
+
 // The one listener on the field's text.
 void CheckField::onTextChanged(const QString& text) {
     // A change the program did not make is the user's.
     if (!m_putting) {
         m_counts = true;
-        // What a dropped list or a drop without a first file said was about that drop.
+        // What a drop without a first file said was about that drop.
         m_note.clear();
-        if (m_listsDropped)
-            m_haveLists = false;
         setSources(text.isEmpty() ? QList<Source>{} : QList<Source>{given(Source::Kind::Typed, text)});
     }
     updateToolTip();
@@ -129,10 +143,14 @@ void CheckField::setFirstFile(const QByteArray& path) {
     // (an alarm held for it too) may no longer be so.
     m_firstFile = path;
     dropSignatureChecks(true);
+    m_signatureDeadline.reset();
     m_firstDigests.clear();
+    m_failedDigests.clear();
     m_haveLists = false;
-    m_lists = {};
+    m_searchStopped = false;
+    m_reads.clear();
     m_checked.clear();
+    m_checkedFrom.clear();
     m_choice = {};
     m_note.clear();
     cancelLookups();
@@ -143,11 +161,24 @@ void CheckField::setFirstFile(const QByteArray& path) {
         updateToolTip();
 }
 
+std::optional<std::string> CheckField::firstDigest(Algorithm algorithm) const {
+    const auto found = m_firstDigests.constFind(algorithm);
+    if (found == m_firstDigests.constEnd())
+        return std::nullopt;
+    return found->toStdString();
+}
+
 void CheckField::setFirstDigest(Algorithm algorithm, const QString& digest) {
     m_firstDigests.insert(algorithm, digest.toLower());
+    m_failedDigests.remove(algorithm);
     // Which of disagreeing entries fills the field depends on the digest.
-    if (m_haveLists && holdsFound())
-        fillFromLists(m_listsDropped);
+    if (m_haveLists)
+        fillFromLists(false);
+}
+
+void CheckField::setFirstDigestFailed(Algorithm algorithm) {
+    m_failedDigests.insert(algorithm);
+    emit signaturesChanged();
 }
 
 void CheckField::lookBesideFirstFile() {
@@ -193,43 +224,40 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
         return;
     m_note.clear();
     m_haveLists = true;
-    m_listsDropped = dropped;
-    m_lists = result.lists;
-    checkSignatures(result);
-    fillFromLists(dropped);
-}
-
-void CheckField::checkSignatures(const ChecksumLookup::Result& result) {
     const QByteArray folder = QByteArray::fromStdString(result.lists.folder.string());
-    QList<ListSigned> signatures;
-    for (const ListSearch::Source& source : result.lists.sources) {
-        const QByteArray list = folder + '/' + QByteArray::fromStdString(source.list);
-        if (std::any_of(signatures.cbegin(), signatures.cend(), [&](const ListSigned& s) { return s.list == list; }))
-            continue;
-        ListSigned signature{list, false, {}};
-        if (std::find(result.signedLists.cbegin(), result.signedLists.cend(), source.list) !=
-            result.signedLists.cend()) {
-            // A signature already checked for this file is not checked again.
-            const auto before = std::find_if(m_signatures.cbegin(), m_signatures.cend(),
-                                             [&](const ListSigned& s) { return s.list == list && !s.checking; });
-            if (before != m_signatures.cend()) {
-                signature = *before;
-            } else {
-                signature.checking = true;
-                if (!m_signatureLookups.contains(list)) {
-                    auto* lookup = new SignatureLookup(m_background, {}, this);
-                    connect(lookup, &SignatureLookup::answered, this, &CheckField::takeSignature);
-                    m_signatureLookups.insert(list, lookup);
-                    lookup->check(list);
-                }
-            }
-        }
-        signatures << signature;
+    // A list dropped adds to those beside the file (a list dropped again replaces what it gave before);
+    // a new search beside the file replaces what the search gave before.
+    const auto pathOf = [&folder](const ListSearch::ListOutcome& outcome) {
+        return folder + '/' + QByteArray::fromStdString(outcome.list);
+    };
+    QList<ListRead> reads;
+    for (const ListRead& read : std::as_const(m_reads)) {
+        const bool readAgain = std::any_of(result.lists.lists.cbegin(), result.lists.lists.cend(),
+                                           [&](const ListSearch::ListOutcome& o) { return pathOf(o) == read.path; });
+        if (dropped ? !readAgain : read.dropped)
+            reads << read;
     }
-    // The checks of lists no longer read are of no use.
+    if (!dropped)
+        m_searchStopped = result.lists.stopped;
+    const qsizetype firstNew = reads.size();
+    for (const ListSearch::ListOutcome& outcome : result.lists.lists) {
+        ListRead read;
+        read.path = pathOf(outcome);
+        read.dropped = dropped;
+        read.outcome = outcome;
+        for (const ListSearch::Source& source : result.lists.sources)
+            if (source.list == outcome.list)
+                read.entries.push_back(source.entry);
+        read.maybeSigned = std::find(result.signedLists.cbegin(), result.signedLists.cend(), outcome.list) !=
+                           result.signedLists.cend();
+        reads << read;
+    }
+    // The checks of lists no longer read are of no use; those read anew are checked anew, from their bytes
+    // as they are now: no verdict is kept across reads.
     for (auto it = m_signatureLookups.begin(); it != m_signatureLookups.end();) {
-        if (std::any_of(signatures.cbegin(), signatures.cend(),
-                        [&](const ListSigned& s) { return s.list == it.key(); })) {
+        const bool kept = std::any_of(reads.cbegin(), reads.cbegin() + firstNew,
+                                      [&](const ListRead& read) { return read.path == it.key(); });
+        if (kept) {
             ++it;
             continue;
         }
@@ -237,8 +265,49 @@ void CheckField::checkSignatures(const ChecksumLookup::Result& result) {
         it.value()->deleteLater();
         it = m_signatureLookups.erase(it);
     }
+    m_reads = reads;
+    QList<ListSigned> signatures;
+    for (const ListSigned& signature : std::as_const(m_signatures))
+        if (std::any_of(m_reads.cbegin(), m_reads.cbegin() + firstNew,
+                        [&](const ListRead& read) { return read.path == signature.list; }))
+            signatures << signature;
     m_signatures = signatures;
+    // The checks of one answer share one deadline, so that many lists cannot hold the verdict for long.
+    m_signatureDeadline = ListSignature::Clock::now() + m_signatureOptions.timeLimit;
+    for (qsizetype i = firstNew; i < m_reads.size(); ++i) {
+        const ListRead& read = m_reads.at(i);
+        if (read.maybeSigned)
+            checkSignature(i);
+        else if (!read.entries.empty())
+            m_signatures << ListSigned{read.path, false, {}};
+    }
     emit signaturesChanged();
+    fillFromLists(dropped);
+}
+
+void CheckField::checkSignature(qsizetype index) {
+    const QByteArray list = m_reads.at(index).path;
+    m_signatures << ListSigned{list, true, {}};
+    if (SignatureLookup* running = m_signatureLookups.take(list)) {
+        running->cancel();
+        running->deleteLater();
+    }
+    ListSignature::Options options = m_signatureOptions;
+    options.deadline = m_signatureDeadline;
+    auto* lookup = new SignatureLookup(m_background, options, this);
+    connect(lookup, &SignatureLookup::answered, this, &CheckField::takeSignature);
+    m_signatureLookups.insert(list, lookup);
+    // The entries kept: those for the first file, and those for a name that only reads like its name.
+    const std::filesystem::path target(m_firstFile.toStdString());
+    const std::filesystem::path folder = std::filesystem::path(list.toStdString()).parent_path();
+    auto alike = std::make_shared<NameLookalike::Matcher>(firstName());
+    lookup->checkAndRead(list, [target, folder, alike](const ListEntry& entry) {
+        if (ChecksumList::names(entry, folder, target))
+            return true;
+        const std::filesystem::path named = (folder / entry.name).lexically_normal();
+        return named.parent_path() == target.parent_path().lexically_normal() &&
+               alike->looksAlike(QFile::decodeName(QByteArray::fromStdString(named.filename().string())));
+    });
 }
 
 void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
@@ -248,55 +317,36 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
         return;
     const auto found = std::find_if(m_signatures.begin(), m_signatures.end(),
                                     [&](const ListSigned& s) { return s.list == answer.list && s.checking; });
-    if (found == m_signatures.end())
+    const auto read = std::find_if(m_reads.begin(), m_reads.end(),
+                                   [&](const ListRead& r) { return r.path == answer.list && r.maybeSigned; });
+    if (found == m_signatures.end() || read == m_reads.end())
         return;
     found->checking = false;
     found->result = answer.signature;
-    // What is signed is no longer needed; what the signature says is.
-    found->result.signedText.clear();
     if (!m_alarm && ListSignature::isAlarm(found->result.verdict))
         m_alarm = *found;
-    const bool clearSigned = answer.signature.clearSigned;
-    updateToolTip();
-    emit signaturesChanged();
-    if (clearSigned)
-        takeSignedEntries(answer.list, answer.signature);
-}
-
-void CheckField::takeSignedEntries(const QByteArray& list, const ListSignature::Result& signature) {
-    if (!m_haveLists)
-        return;
-    const std::string name = std::filesystem::path(list.toStdString()).filename().string();
-    const std::filesystem::path folder = m_lists.folder;
+    // The list's entries are now those of the bytes its signatures were checked against, and only those.
     const std::filesystem::path target(m_firstFile.toStdString());
-    ChecksumList::ReadOptions options;
-    options.keep = [&](const ListEntry& entry) { return ChecksumList::names(entry, folder, target); };
-    options.firstLine = signature.signedTextLine;
-    const ChecksumList::ReadResult read = ChecksumList::readText(name, signature.signedText, options);
-
-    std::vector<ListSearch::Source>& sources = m_lists.sources;
-    const auto before = std::find_if(sources.cbegin(), sources.cend(),
-                                     [&](const ListSearch::Source& source) { return source.list == name; });
-    if (before == sources.cend())
-        return;
-    const bool ownSidecar = before->ownSidecar;
-    std::vector<ListSearch::Source> kept;
-    std::vector<ListSearch::Source> was;
-    for (ListSearch::Source& source : sources)
-        (source.list == name ? was : kept).push_back(std::move(source));
-    std::vector<ListSearch::Source> now;
-    for (const ListEntry& entry : read.entries)
-        now.push_back({name, ownSidecar, entry});
-    const auto same = [](const ListSearch::Source& a, const ListSearch::Source& b) {
-        return a.entry.digest == b.entry.digest && a.entry.line == b.entry.line &&
-               a.entry.algorithm == b.entry.algorithm;
-    };
-    const bool changed = !std::equal(was.cbegin(), was.cend(), now.cbegin(), now.cend(), same);
-    kept.insert(kept.end(), now.begin(), now.end());
-    std::stable_sort(kept.begin(), kept.end(), ListSearch::comesBefore);
-    sources = std::move(kept);
-    if (changed)
-        fillFromLists(m_listsDropped);
+    const std::filesystem::path folder = std::filesystem::path(answer.list.toStdString()).parent_path();
+    read->entries.clear();
+    read->lookAlikes.clear();
+    if (answer.read) {
+        for (const ListEntry& entry : answer.read->entries)
+            (ChecksumList::names(entry, folder, target) ? read->entries : read->lookAlikes).push_back(entry);
+        using Kind = ListSearch::ListOutcome::Kind;
+        if (read->outcome.kind == Kind::Entries || read->outcome.kind == Kind::NoLine ||
+            read->outcome.kind == Kind::NoEntries) {
+            read->outcome.kind = !read->entries.empty()        ? Kind::Entries
+                                 : answer.read->entryCount > 0 ? Kind::NoLine
+                                                               : Kind::NoEntries;
+            read->outcome.entries = int(read->entries.size());
+        }
+    }
+    // What the list names only counts against the first file if it is signed at all.
+    if (found->result.verdict == ListSignature::Verdict::NotSigned)
+        read->lookAlikes.clear();
+    emit signaturesChanged();
+    fillFromLists(false);
 }
 
 void CheckField::dropSignatureChecks(bool forget) {
@@ -327,6 +377,11 @@ Verdict::Signed CheckField::verdictSignature() const {
         return {State::Alarm, QString::fromStdString(SignatureWords::describe(m_alarm->result))};
     if (isCheckingSignatures())
         return {State::Checking, QString::fromStdString(SignatureWords::checking())};
+    // A signature there that could not be checked says nothing either way: no match is green.
+    for (const ListSigned& signature : m_signatures)
+        if (!ListSignature::allowsGreen(signature.result.verdict))
+            return {State::Unchecked, listName(signature.list) + QStringLiteral(": ") +
+                                          QString::fromStdString(SignatureWords::describe(signature.result))};
     if (!holdsFound())
         return {};
     const QByteArray& list = m_sources.first().checksumFile;
@@ -338,16 +393,110 @@ Verdict::Signed CheckField::verdictSignature() const {
     return {found->result.verdict == ListSignature::Verdict::NotSigned ? State::None : State::Said, words};
 }
 
-void CheckField::fillFromLists(bool dropped) {
-    m_checked = m_lists.sources;
-    m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) -> std::optional<std::string> {
-        const auto found = m_firstDigests.constFind(algorithm);
-        if (found == m_firstDigests.constEnd())
-            return std::nullopt;
-        return found->toStdString();
-    });
+void CheckField::collectEntries() {
+    m_checked.clear();
+    m_checkedFrom.clear();
+    std::vector<std::pair<ListSearch::Source, qsizetype>> all;
+    for (qsizetype i = 0; i < m_reads.size(); ++i) {
+        const ListRead& read = m_reads.at(i);
+        const auto signature = std::find_if(m_signatures.cbegin(), m_signatures.cend(),
+                                            [&](const ListSigned& s) { return s.list == read.path; });
+        const bool vouched = signature != m_signatures.cend() && !signature->checking &&
+                             ListSignature::vouches(signature->result.verdict);
+        for (const ListEntry& entry : read.entries)
+            all.push_back({{read.outcome.list, read.outcome.ownSidecar, entry, vouched}, i});
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return ListSearch::comesBefore(a.first, b.first); });
+    for (auto& [source, from] : all) {
+        m_checked.push_back(std::move(source));
+        m_checkedFrom.push_back(from);
+    }
+}
+
+QSet<Algorithm> CheckField::algorithmsOfEntries() const {
+    QSet<Algorithm> algorithms;
+    for (const ListRead& read : m_reads)
+        for (const ListEntry& entry : read.entries)
+            algorithms.insert(entry.algorithm);
+    for (const CheckText::Reading::Line& line : usersLines())
+        if (line.algorithm)
+            algorithms.insert(*line.algorithm);
+    return algorithms;
+}
+
+Verdict::Others CheckField::others() const {
+    using State = Verdict::Others::State;
+    Verdict::Others others;
+    // Every entry in the order they are named: the lists', then the user's lines.
+    struct Counted {
+        Algorithm algorithm;
+        std::string digest;
+        QString where;
+    };
+    std::vector<Counted> counted;
+    for (std::size_t i = 0; i < m_checked.size(); ++i)
+        counted.push_back({m_checked[i].entry.algorithm, m_checked[i].entry.digest,
+                           Messages::entryIn(listName(m_reads.at(m_checkedFrom[i]).path), m_checked[i].entry.line)});
+    for (const CheckText::Reading::Line& line : usersLines())
+        if (line.algorithm)
+            counted.push_back({*line.algorithm, line.digest, Messages::fieldLine(line.line)});
+    if (!counted.empty())
+        others.state = State::Agree;
+    const auto rank = [](State state) {
+        switch (state) {
+        case State::Differs:
+            return 4;
+        case State::CannotRead:
+            return 3;
+        case State::Pending:
+            return 2;
+        case State::Agree:
+            return 1;
+        case State::None:
+            break;
+        }
+        return 0;
+    };
+    for (const Counted& entry : counted) {
+        State state = State::Pending;
+        if (m_failedDigests.contains(entry.algorithm))
+            state = State::CannotRead;
+        else if (const std::optional<std::string> digest = firstDigest(entry.algorithm))
+            state = *digest == entry.digest ? State::Agree : State::Differs;
+        if (rank(state) > rank(others.state)) {
+            others.state = state;
+            others.algorithm = entry.algorithm;
+            others.where = entry.where;
+        }
+    }
+    // What keeps a match from green although no entry differs.
+    QStringList detail;
+    if (m_searchStopped) {
+        others.holdsBack = Messages::verdictSearchStopped();
+        detail << Messages::searchStopped();
+    }
+    for (const ListRead& read : m_reads) {
+        for (const ListEntry& entry : read.lookAlikes) {
+            const QString named =
+                QFile::decodeName(QByteArray::fromStdString(std::filesystem::path(entry.name).filename().string()));
+            const QString words =
+                Messages::namesLookAlike(Messages::entryIn(listName(read.path), entry.line), named, firstName());
+            if (others.holdsBack.isEmpty())
+                others.holdsBack = words;
+            detail << words;
+        }
+    }
+    others.holdsBackDetail = detail.join(QLatin1Char('\n'));
+    return others;
+}
+
+void CheckField::fillFromLists(bool replace) {
+    collectEntries();
+    m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) { return firstDigest(algorithm); });
+    emit signaturesChanged();
     // The user's text stays, unless a list was dropped on the field to replace it.
-    if (!dropped && holdsUsersText()) {
+    if (!replace && holdsUsersText()) {
         updateToolTip();
         return;
     }
@@ -358,23 +507,23 @@ void CheckField::fillFromLists(bool dropped) {
             updateToolTip();
         return;
     }
-    // The chosen entry first, then the others of its algorithm that give the same digest.
+    // The chosen entry first, then the others that give the same digest in the same algorithm.
     const ListSearch::Source& chosen = m_checked[*m_choice.chosen];
-    const QByteArray folder = QByteArray::fromStdString(m_lists.folder.string());
     QList<Source> sources;
-    auto add = [&](const ListSearch::Source& from) {
+    auto add = [&](std::size_t i) {
+        const ListSearch::Source& from = m_checked[i];
         Source source = given(Source::Kind::ChecksumFile, QString::fromStdString(from.entry.digest));
-        source.checksumFile = folder + '/' + QByteArray::fromStdString(from.list);
+        source.checksumFile = m_reads.at(m_checkedFrom[i]).path;
         source.line = from.entry.line;
         source.algorithm = from.entry.algorithm;
         source.forFile = m_firstFile;
         sources << source;
     };
-    add(chosen);
+    add(*m_choice.chosen);
     for (std::size_t i = 0; i < m_checked.size(); ++i)
         if (i != *m_choice.chosen && m_checked[i].entry.algorithm == chosen.entry.algorithm &&
             m_checked[i].entry.digest == chosen.entry.digest)
-            add(m_checked[i]);
+            add(i);
     m_counts = true;
     put(shownCase(QString::fromStdString(chosen.entry.digest)), sources);
 }
@@ -384,12 +533,10 @@ void CheckField::updateToolTip() {
     if (!m_note.isEmpty())
         lines << m_note;
     const QString target = firstName();
+    const auto nameAt = [this](std::size_t i) { return listName(m_reads.at(m_checkedFrom[i]).path); };
     if (holdsFound()) {
         // Where the digest came from, the same digest elsewhere, and the entries that disagree with it.
         const Source& first = m_sources.first();
-        const auto listName = [](const QByteArray& path) {
-            return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-        };
         lines << Messages::digestFrom(first.algorithm, listName(first.checksumFile), first.line);
         for (qsizetype i = 1; i < m_sources.size(); ++i)
             lines << Messages::sameDigestIn(listName(m_sources.at(i).checksumFile), m_sources.at(i).line);
@@ -400,7 +547,7 @@ void CheckField::updateToolTip() {
             std::sort(named.begin(), named.end());
             QList<QPair<QString, int>> entries;
             for (std::size_t i : named)
-                entries << qMakePair(nameOf(m_checked[i].list), m_checked[i].entry.line);
+                entries << qMakePair(nameAt(i), m_checked[i].entry.line);
             lines << Messages::entriesDisagree(entries);
         }
     } else if (!m_sources.isEmpty()) {
@@ -409,23 +556,19 @@ void CheckField::updateToolTip() {
         if (reading.kind == CheckText::Reading::Kind::OtherFile) {
             lines << Messages::lineForOtherFile(nameOf(reading.otherName), target);
         } else if (reading.kind == CheckText::Reading::Kind::Digest && m_haveLists && reading.algorithm) {
-            // The user's digest sets the colour; an entry beside the file that differs from it is named.
-            for (std::size_t i : ListSearch::disagreeingWith(m_lists.sources, reading.digest, *reading.algorithm))
-                lines << Messages::disagreesWithField(nameOf(m_lists.sources[i].list), m_lists.sources[i].entry.line);
+            // An entry that differs from the user's digest is named.
+            for (std::size_t i : ListSearch::disagreeingWith(m_checked, reading.digest, *reading.algorithm))
+                lines << Messages::disagreesWithField(nameAt(i), m_checked[i].entry.line);
         }
     }
     if (m_haveLists) {
-        // Entries of another algorithm than the one checked.
-        if (holdsFound())
-            for (const ListSearch::Source& source : m_lists.sources)
-                if (source.entry.algorithm != m_sources.first().algorithm)
-                    lines << Messages::notChecked(source.entry.algorithm, nameOf(source.list), source.entry.line);
         // Lists that gave nothing, and why.
         int withoutLine = 0;
-        for (const ListSearch::ListOutcome& list : m_lists.lists)
-            withoutLine += list.kind == ListSearch::ListOutcome::Kind::NoLine;
-        for (const ListSearch::ListOutcome& list : m_lists.lists) {
-            const QString name = nameOf(list.list);
+        for (const ListRead& read : std::as_const(m_reads))
+            withoutLine += read.outcome.kind == ListSearch::ListOutcome::Kind::NoLine;
+        for (const ListRead& read : std::as_const(m_reads)) {
+            const ListSearch::ListOutcome& list = read.outcome;
+            const QString name = listName(read.path);
             using Kind = ListSearch::ListOutcome::Kind;
             switch (list.kind) {
             case Kind::Entries:
@@ -453,18 +596,22 @@ void CheckField::updateToolTip() {
         }
         if (withoutLine > kListedWithoutLine)
             lines << Messages::otherListsNameOtherFiles(withoutLine);
-        if (m_lists.stopped)
+        if (m_searchStopped)
             lines << Messages::searchStopped();
     }
-    // What each signed list's signature says, after where the digest came from. Most lists are unsigned,
-    // and that is no error: the verdict's tool tip says it of the list the digest came from.
+    // What each list's signatures say, after where the digest came from, each signature file on its own
+    // line. Most lists are unsigned, and that is no error: the verdict's tool tip says it of the list the
+    // digest came from.
     for (const ListSigned& signature : m_signatures) {
-        if (!signature.checking && signature.result.verdict == ListSignature::Verdict::NotSigned)
+        if (!signature.checking && signature.result.verdict == ListSignature::Verdict::NotSigned &&
+            signature.result.parts.empty())
             continue;
         const QString words = QString::fromStdString(signature.checking ? SignatureWords::checking()
                                                                         : SignatureWords::describe(signature.result));
-        lines << QFile::decodeName(signature.list.mid(signature.list.lastIndexOf('/') + 1)) + QStringLiteral(": ") +
-                     words;
+        lines << listName(signature.list) + QStringLiteral(": ") + words;
+        if (!signature.checking && signature.result.parts.size() > 1)
+            for (const ListSignature::Part& part : signature.result.parts)
+                lines << QStringLiteral("  ") + QString::fromStdString(SignatureWords::describe(part));
     }
     const QString tip = lines.join(QLatin1Char('\n'));
     if (m_field->toolTip() != tip)

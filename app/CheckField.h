@@ -4,24 +4,32 @@
 #include "app/SignatureLookup.h"
 #include "app/rules/Verdict.h"
 #include "checksum/Algorithm.h"
+#include "checksum/CheckText.h"
 #include "checksum/ListSearch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QThreadPool;
 class TextBox;
 
 // The check field (the window's txtClipboard): the text the first digest is checked against, where that
-// text came from, and the checksum lists read for it. The window puts text into the field through this
-// object and hears of every change by its signals. A digest found in a list belongs to its first file:
-// when another file becomes the first, it goes. The user's own text stays. The tool tip always describes
-// what the field holds now: where a found digest came from, lists that disagree, and why lists beside the
-// file gave nothing, and what the signature of each list with an entry for the file says.
+// text came from, and every entry found for the first file. The window puts text into the field through
+// this object and hears of every change by its signals.
+//
+// Every entry found for the first file counts: each list beside it, each list dropped on the field, and
+// every line for it in the text the user typed or pasted, each in its own algorithm. The field shows one
+// digest (a list's, unless it holds the user's text), but a match is green only when every entry agrees.
+// A list that may be signed has every signature checked, and its entries then come only from the bytes
+// those signatures were checked against. A digest found in a list belongs to its first file: when another
+// file becomes the first, it goes. The user's own text stays. The tool tip always describes what the field
+// holds now.
 class CheckField : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +50,7 @@ public:
         QByteArray forFile;
     };
 
-    // The signature of a list that gave an entry for the first file.
+    // The signatures of a list read for the first file.
     struct ListSigned {
         QByteArray list;       // the file system's bytes
         bool checking = false; // still being checked
@@ -50,7 +58,12 @@ public:
     };
 
     // field is the window's text box; the lookups run on background. This object is its window's child.
-    CheckField(TextBox* field, QThreadPool& background, QObject* parent);
+    // signature: the GnuPG home and the time limit of the signature checks (the user's own, 10 s).
+    CheckField(TextBox* field, QThreadPool& background, QObject* parent,
+               ListSignature::Options signature = ListSignature::Options());
+
+    // How the lists' signatures are checked from the next check on.
+    void setSignatureOptions(const ListSignature::Options& options) { m_signatureOptions = options; }
 
     QString text() const;
     // Where the text came from; empty when the field is empty. A digest found in lists has one source per
@@ -78,28 +91,34 @@ public:
     const QByteArray& firstFile() const { return m_firstFile; }
     // Whether the lists beside the first file are still being read.
     bool isLookingBeside() const { return m_beside->isPending(); }
-    // Looks for the first file's entry in the checksum files beside it, unless the field holds a digest
-    // already: one the user put there stays in charge.
     // The first file's digest in algorithm, once computed: found entries are checked against it.
     void setFirstDigest(Algorithm algorithm, const QString& digest);
-    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text;
-    // a list that disagrees with the user's digest is named in the tool tip.
+    // The first file's digest in algorithm could not be computed.
+    void setFirstDigestFailed(Algorithm algorithm);
+    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text.
     void lookBesideFirstFile();
-    // Looks for the first file's entries in a checksum file dropped on the field.
+    // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
+    // beside the file.
     void lookUpChecksumFile(const QString& checksumFile);
     // The same for a list given by its path's bytes, used as they are (a name that is not UTF-8 too).
     void lookUpChecksumFile(const QByteArray& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
 
-    // The signatures of the lists that gave an entry for the first file, in the order the lists were read.
-    // A list without a signature is there as not signed; a signed one is checked on the pool.
+    // Every algorithm of an entry that counts (the lists' and the user's text's), in no order: the first
+    // file's digest is wanted in each.
+    QSet<Algorithm> algorithmsOfEntries() const;
+    // How every entry that counts stands against the first file's digests.
+    Verdict::Others others() const;
+
+    // The signatures of the lists read for the first file that may be signed, in the order the lists were
+    // read. A list without a signature is there as not signed; a signed one is checked on the pool.
     const QList<ListSigned>& signatures() const { return m_signatures; }
     bool isCheckingSignatures() const;
     // What the signatures add to the verdict: a list altered after it was signed (or signed by a revoked
-    // key) is an alarm that holds, whatever the field says, until the first file is chosen again; while a
-    // signature is checked, that; otherwise what the signature of the list whose digest the field holds
-    // says.
+    // key, or whose signature cannot be verified) is an alarm that holds, whatever the field says, until the
+    // first file is chosen again; while a signature is checked, that; a signature that could not be checked
+    // keeps a match from green; otherwise what the signature of the list whose digest the field holds says.
     Verdict::Signed verdictSignature() const;
     // The window is closed: lookups stop and no answer is taken any more.
     void close();
@@ -109,43 +128,57 @@ signals:
     void textChanged(const QString& text);
     // The list of sources changed.
     void sourcesChanged();
-    // A list's signature was checked, or the lists whose signatures count changed.
+    // A list's signature was checked, or the lists whose signatures count changed, or what the entries say.
     void signaturesChanged();
 
 private:
+    // One list read for the first file.
+    struct ListRead {
+        QByteArray path; // the file system's bytes
+        bool dropped = false;
+        ListSearch::ListOutcome outcome;
+        std::vector<ListEntry> entries;    // its entries for the first file
+        std::vector<ListEntry> lookAlikes; // a signed list's entries for a name that only reads like the file's
+        bool maybeSigned = false;
+    };
+
     void onTextChanged(const QString& text);
     // Puts text into the field with where it came from.
     void put(const QString& text, const QList<Source>& sources);
     void setSources(const QList<Source>& sources);
     void takeAnswer(const ChecksumLookup::Result& result, bool dropped);
-    // Fills the field from the lists read, unless it holds the user's text.
-    void fillFromLists(bool dropped);
+    // Every entry of the lists read, in comesBefore order, and the list each came from (into m_reads).
+    void collectEntries();
+    // Fills the field from the lists read, unless it holds the user's text (or replace: a list was dropped).
+    void fillFromLists(bool replace);
     bool holdsFound() const;
     void updateToolTip();
     QString shownCase(const QString& digest) const;
     QString firstName() const;
-    // Checks the signatures of the lists that gave entries in result.
-    void checkSignatures(const ChecksumLookup::Result& result);
+    // The digest of the first file in algorithm, lower case, once known.
+    std::optional<std::string> firstDigest(Algorithm algorithm) const;
+    // The lines for the first file in the user's text; none when the field holds a found digest.
+    std::vector<CheckText::Reading::Line> usersLines() const;
+    // Checks the signatures of the list at index in m_reads.
+    void checkSignature(qsizetype index);
     void takeSignature(const SignatureLookup::Answer& answer);
-    // A clear-signed list's entries for the first file become those of the text its signature covers
-    // (GnuPG's), not those read from the armoured file, numbered by the file's lines; none when the
-    // signature gave no text.
-    void takeSignedEntries(const QByteArray& list, const ListSignature::Result& signature);
     // Stops the signature checks under way; forget: their lists and the alarm go too.
     void dropSignatureChecks(bool forget);
+    QString listName(const QByteArray& path) const;
 
     TextBox* m_field;
     ChecksumLookup* m_beside;
     ChecksumLookup* m_dropped;
     QByteArray m_firstFile;
     QMap<Algorithm, QString> m_firstDigests; // lower case
+    QSet<Algorithm> m_failedDigests;
     QList<Source> m_sources;
-    // What the lists read for the first file said (beside it, or the one dropped), and which of their
-    // entries fills the field.
+    // The lists read for the first file: those beside it, then those dropped on the field.
     bool m_haveLists = false;
-    bool m_listsDropped = false; // the lists read are the one dropped on the field
-    ListSearch::Result m_lists;
-    std::vector<ListSearch::Source> m_checked; // the entries of algorithms whose digest is known, in order
+    bool m_searchStopped = false; // the search beside the file stopped before it had read every list
+    QList<ListRead> m_reads;
+    std::vector<ListSearch::Source> m_checked; // every entry, in comesBefore order
+    std::vector<qsizetype> m_checkedFrom;      // the index in m_reads of each
     ListSearch::Choice m_choice;
     QString m_note; // a reason of its own for the tool tip (a list dropped while no first file is shown)
     bool m_upperCase = false;
@@ -153,6 +186,9 @@ private:
     bool m_counts = true;
     bool m_closed = false;
     QThreadPool& m_background;
+    ListSignature::Options m_signatureOptions;
+    // When the signature checks for the first file must end, all of them together; set by the first.
+    std::optional<ListSignature::Clock::time_point> m_signatureDeadline;
     QList<ListSigned> m_signatures;
     QMap<QByteArray, SignatureLookup*> m_signatureLookups; // by list, while its check runs
     std::optional<ListSigned> m_alarm;                     // for the first file

@@ -10,11 +10,12 @@ std::filesystem::path localPath(const QByteArray& path) {
 }
 
 // The lookup's answer, with the lists that may be signed (a signature file beside one is looked for here,
-// off the window's thread).
+// off the window's thread): every one of them, with or without an entry for the file, since a list whose
+// signature fails is an alarm whatever it names.
 ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checksumFile, ListSearch::Result lists) {
     ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}};
     for (const ListSearch::ListOutcome& list : result.lists.lists) {
-        if (list.entries > 0 &&
+        if (list.kind != ListSearch::ListOutcome::Kind::NotAFile &&
             (list.clearSigned || ListSignature::hasDetachedSignature(result.lists.folder / list.list)))
             result.signedLists.push_back(list.list);
     }

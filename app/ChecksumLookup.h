@@ -22,8 +22,7 @@ public:
         QByteArray target;        // the file whose entries were looked for
         QByteArray checksumFile;  // lookUp: the list that was read
         ListSearch::Result lists; // every entry for target, and what each list read gave
-        // Of the lists with entries for target, those that may be signed: clear-signed, or with a
-        // signature file beside them.
+        // Of the lists read, those that may be signed: clear-signed, or with a signature file beside them.
         std::vector<std::string> signedLists;
     };
 

@@ -5,6 +5,8 @@
 #include "signature/ListSignature.h"
 #include "signature/SignatureWords.h"
 
+#include <algorithm>
+
 namespace ListCheckCommand {
 
 namespace {
@@ -20,32 +22,38 @@ bool maybeSigned(const std::filesystem::path& path, const ChecksumList::ReadResu
     return read.clearSigned || ListSignature::hasDetachedSignature(path);
 }
 
-// Says what the list's signature is. The entries become those of the text the signature was checked
-// against: for a clear-signed list the text GnuPG says is signed, so lines before or after the signed
-// message (a second signed message among them) never count. Returns whether the signature fails the run:
-// the list was altered after it was signed, or its key was revoked.
+// Says what the list's signatures are. The entries become those of the bytes the signatures were checked
+// against, from the same read: for a clear-signed list the text GnuPG says is signed, so lines before or
+// after the signed message (a second signed message among them) never count; otherwise the list's bytes as
+// that read found them. Returns whether the signatures fail the run: the list was altered after it was
+// signed, its key was revoked, or a signature there could not be verified or checked.
 bool checkSignature(const std::string& list, const std::filesystem::path& path, ChecksumList::ReadResult& read,
-                    std::FILE* err) {
-    const ListSignature::Result signature = ListSignature::checkFile(path);
+                    std::FILE* err, const ListSignature::Options& options) {
+    const ListSignature::Result signature = ListSignature::checkFile(path, options);
     warn(err, list + ": " + SignatureWords::describe(signature));
-    if (signature.clearSigned || !signature.signatures.empty()) {
-        ChecksumList::ReadOptions lines;
-        lines.firstLine = signature.signedTextLine;
-        read = ChecksumList::readText(path.filename().string(), signature.signedText, lines);
-    }
+    // Every signature file on its own, where there are several or one was set aside.
+    const bool setAside = std::any_of(signature.parts.cbegin(), signature.parts.cend(), [](const auto& part) {
+        return part.kind == ListSignature::Part::Kind::NotOpenPgp;
+    });
+    if (signature.parts.size() > 1 || setAside)
+        for (const ListSignature::Part& part : signature.parts)
+            warn(err, list + ": " + SignatureWords::describe(part));
+    ChecksumList::ReadOptions lines;
+    lines.firstLine = signature.signedTextLine;
+    read = ChecksumList::readText(path.filename().string(), signature.signedText, lines);
     if (signature.linesOutside > 0)
         warn(err, list + ": " + SignatureWords::linesOutside(signature.linesOutside));
-    return ListSignature::isAlarm(signature.verdict);
+    return !ListSignature::allowsGreen(signature.verdict);
 }
 
-int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
+int checkOne(const std::string& list, std::FILE* out, std::FILE* err, const ListSignature::Options& options) {
     const std::filesystem::path path(list);
     ChecksumList::ReadResult read = ChecksumList::readList(path);
     bool alarm = false;
     if ((read.status == ChecksumList::ReadResult::Status::Read ||
          read.status == ChecksumList::ReadResult::Status::NameDisagrees) &&
         maybeSigned(path, read))
-        alarm = checkSignature(list, path, read, err);
+        alarm = checkSignature(list, path, read, err, options);
     switch (read.status) {
     case ChecksumList::ReadResult::Status::Read:
         break;
@@ -81,7 +89,7 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err) {
 int run(const std::vector<std::string>& lists, std::FILE* out, std::FILE* err, const Hooks& hooks) {
     int status = 0;
     for (const std::string& list : lists) {
-        status |= checkOne(list, out, err);
+        status |= checkOne(list, out, err, hooks.signature);
         std::fflush(out);
         if (hooks.afterList)
             status |= hooks.afterList(std::filesystem::path(list), err) != 0 ? 1 : 0;

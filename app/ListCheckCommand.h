@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signature/ListSignature.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,9 @@ namespace ListCheckCommand {
 inline constexpr const char* warningPrefix = "ferrow-md5: ";
 
 struct Hooks {
+    // How the lists' signatures are checked: the GnuPG home, the gpg to run, the time limit (the user's
+    // own keyring, GPGME's gpg, 10 s by default).
+    ListSignature::Options signature;
     // Called after each list's report and warnings. It may write lines of its own to err (behind
     // warningPrefix) and returns 1 when the list fails the run for a reason of its own, else 0.
     std::function<int(const std::filesystem::path& list, std::FILE* err)> afterList;

@@ -3,6 +3,8 @@
 #include "app/rules/DigestColours.h"
 #include "signature/SignatureWords.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -69,6 +71,7 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     : ListCheckWindow(listPath, pool, std::move(options), parent) {
     m_signatureLookup = new SignatureLookup(pool, std::move(signature), this);
     connect(m_signatureLookup, &SignatureLookup::answered, this, [this](const SignatureLookup::Answer& answer) {
+        // The entries are those of the bytes the signatures were checked against, and only those.
         std::vector<ListEntry> entries;
         if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read)
             entries = answer.read->entries;
@@ -286,6 +289,13 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
             notes << words;
         else
             summary += QStringLiteral(" \u00b7 ") + words;
+        // Every signature file on its own, where there are several or one was set aside.
+        if (m_signature->parts.size() > 1 ||
+            std::any_of(m_signature->parts.cbegin(), m_signature->parts.cend(), [](const ListSignature::Part& part) {
+                return part.kind == ListSignature::Part::Kind::NotOpenPgp;
+            }))
+            for (const ListSignature::Part& part : m_signature->parts)
+                notes << QString::fromStdString(SignatureWords::describe(part));
         if (m_signature->linesOutside > 0)
             summary += QStringLiteral(" \u00b7 ") +
                        QString::fromStdString(SignatureWords::linesOutside(m_signature->linesOutside));
@@ -297,12 +307,17 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
         m_summary->setAccessibleDescription(full);
     }
 
-    // Never green before the signature is known, and red for an altered list whatever its files say.
+    // Never green before the signature is known, nor when a signature there could not be checked; red for
+    // an altered list (or one whose signature cannot be verified) whatever its files say.
     std::optional<OleColor> colour;
     if (m_signature && ListSignature::isAlarm(m_signature->verdict))
         colour = DigestColours::mismatch;
-    else if (m_signature && !isRunning() && !m_cancelled && rows > 0 && counts.pending == 0)
-        colour = counts.ok == rows ? DigestColours::match : DigestColours::mismatch;
+    else if (m_signature && !isRunning() && !m_cancelled && rows > 0 && counts.pending == 0) {
+        if (counts.ok != rows)
+            colour = DigestColours::mismatch;
+        else if (ListSignature::allowsGreen(m_signature->verdict))
+            colour = DigestColours::match;
+    }
     if (colour == m_summaryColour)
         return;
     m_summaryColour = colour;

@@ -23,8 +23,9 @@ struct ListWindows::Read {
 
 ListWindows::Read ListWindows::readForWindow(const std::string& list) {
     Read result{ChecksumList::readList(list), false};
-    // Looked for only for a list that can be checked; a stat on a hung share hangs as the read does.
-    if (result.list.status == ChecksumList::ReadResult::Status::Read && !result.list.entries.empty())
+    // Looked for only for a list that was read; a stat on a hung share hangs as the read does. A signed list
+    // whose armour reads to us as no entries may still hold entries in the text GnuPG verifies.
+    if (result.list.status == ChecksumList::ReadResult::Status::Read)
         result.maySigned = result.list.clearSigned || ListSignature::hasDetachedSignature(list);
     return result;
 }
@@ -59,7 +60,7 @@ ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
     QString problem;
     switch (read.list.status) {
     case ChecksumList::ReadResult::Status::Read:
-        if (read.list.entries.empty())
+        if (read.list.entries.empty() && !read.maySigned)
             problem = tr("%1 names no file with a checksum.").arg(name);
         break;
     case ChecksumList::ReadResult::Status::NameDisagrees:

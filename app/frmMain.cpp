@@ -169,7 +169,13 @@ void frmMain::buildControls() {
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
     m_check = new CheckField(txtClipboard, m_services.background, this);
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
-    connect(m_check, &CheckField::signaturesChanged, this, [this] { updateColours(); });
+    connect(m_check, &CheckField::signaturesChanged, this, [this] {
+        updateColours();
+        // An entry in another algorithm wants the first file's digest in it too; read once this call is over.
+        QMetaObject::invokeMethod(
+            this, [this] { scheduleOtherRead(false); }, Qt::QueuedConnection);
+    });
+    connect(m_check, &CheckField::sourcesChanged, this, [this] { updateColours(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
     connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
         if (slot != DigestRunner::OtherAlgorithm)
@@ -391,6 +397,10 @@ QString frmMain::shownCase(const QString& digest) const {
     return chkUppercase->isChecked() ? digest.toUpper() : digest.toLower();
 }
 
+void frmMain::setSignatureOptions(const ListSignature::Options& options) {
+    m_check->setSignatureOptions(options);
+}
+
 void frmMain::updateColours() {
     using DigestColours::pairColour;
     const DigestColours::Side first{m_firstState, txtVerify->text()};
@@ -414,12 +424,13 @@ void frmMain::updateColours() {
             computed = found->second.toLower().toStdString();
     }
     Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
-    if (judged.state == Verdict::State::Reading && reading.algorithm && m_otherFailed == reading.algorithm)
+    if (judged.state == Verdict::State::Reading && reading.algorithm && m_otherFailed.count(*reading.algorithm))
         judged.state = Verdict::State::CannotRead;
     // The lists' signatures: an altered list is red whatever the digest says, and nothing is green before
     // the signature is known. The words come first, so the colour never shows without them.
     const Verdict::Shown shown =
-        Verdict::withSignature(judged, Verdict::text(judged, m_verdictPercent), m_check->verdictSignature());
+        Verdict::withSignature(judged, Verdict::text(judged, m_verdictPercent), m_check->verdictSignature(),
+                               m_firstState == State::Holds ? m_check->others() : Verdict::Others());
     const QString digest = computed && judged.algorithm ? shownCase(QString::fromStdString(*computed)) : QString();
     lblVerdict->setTextAndToolTip(shown.text, judged.algorithm
                                                   ? Messages::verdictToolTip(shown.toolTip, *judged.algorithm, digest)
@@ -446,25 +457,31 @@ CheckText::Reading frmMain::checkReading() const {
     return reading;
 }
 
-std::optional<Algorithm> frmMain::otherAlgorithmNeeded() const {
+std::vector<Algorithm> frmMain::otherAlgorithmsNeeded() const {
+    QSet<Algorithm> wanted = m_check->algorithmsOfEntries();
     const CheckText::Reading reading = checkReading();
-    if (reading.kind != CheckText::Reading::Kind::Digest || !reading.algorithm || *reading.algorithm == Algorithm::Md5)
-        return std::nullopt;
-    return reading.algorithm;
+    if (reading.kind == CheckText::Reading::Kind::Digest && reading.algorithm)
+        wanted.insert(*reading.algorithm);
+    std::vector<Algorithm> needed;
+    for (Algorithm algorithm : std::as_const(wanted))
+        if (algorithm != Algorithm::Md5 && !m_firstDigests.count(algorithm) && !m_otherFailed.count(algorithm))
+            needed.push_back(algorithm);
+    std::sort(needed.begin(), needed.end());
+    return needed;
 }
 
 void frmMain::scheduleOtherRead(bool typed) {
-    const std::optional<Algorithm> needed = otherAlgorithmNeeded();
-    const bool wanted = needed && m_firstState == State::Holds && !m_firstDigests.count(*needed) &&
-                        m_otherFailed != needed && !m_check->firstFile().isEmpty();
-    // A read of another algorithm than the one now needed is no use any more.
-    if (m_otherReading && (!wanted || m_otherReading != needed))
+    const std::vector<Algorithm> needed = otherAlgorithmsNeeded();
+    const bool wanted = !needed.empty() && m_firstState == State::Holds && !m_check->firstFile().isEmpty();
+    // A read that does not cover what is now needed is no use any more; one that does goes on.
+    const bool covered = std::includes(m_otherReading.begin(), m_otherReading.end(), needed.begin(), needed.end());
+    if (!m_otherReading.empty() && (!wanted || !covered))
         cancelOtherRead();
     if (!wanted) {
         m_otherReadPause->stop();
         return;
     }
-    if (m_otherReading)
+    if (!m_otherReading.empty())
         return;
     // Typing waits for a pause; a paste or a found entry is read at once.
     if (typed)
@@ -476,47 +493,53 @@ void frmMain::scheduleOtherRead(bool typed) {
 void frmMain::forgetFirstDigests() {
     cancelOtherRead();
     m_firstDigests.clear();
-    m_otherFailed.reset();
+    m_otherFailed.clear();
     m_verdictPercent = -1;
 }
 
 void frmMain::cancelOtherRead() {
     m_otherReadPause->stop();
     m_digests.newTicket(DigestRunner::OtherAlgorithm);
-    m_otherReading.reset();
+    m_otherReading.clear();
 }
 
 void frmMain::readOtherAlgorithm() {
-    const std::optional<Algorithm> needed = otherAlgorithmNeeded();
-    if (!needed || m_unloaded || m_firstState != State::Holds || m_firstDigests.count(*needed) || m_otherReading)
+    const std::vector<Algorithm> needed = otherAlgorithmsNeeded();
+    if (needed.empty() || m_unloaded || m_firstState != State::Holds || !m_otherReading.empty())
         return;
-    const Algorithm algorithm = *needed;
     const QByteArray path = m_check->firstFile();
     const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::OtherAlgorithm);
-    m_otherReading = algorithm;
+    m_otherReading = needed;
     m_otherTicket = ticket.id;
     const QPointer<frmMain> self(this);
     try {
         DigestRunner::BusyScope busy(m_digests);
-        const std::map<Algorithm, QString> digests = m_digests.digests(path, ticket, {algorithm});
+        const std::map<Algorithm, QString> digests = m_digests.digests(path, ticket, needed);
         busy.end();
-        m_otherReading.reset();
-        m_firstDigests[algorithm] = digests.at(algorithm);
-        m_check->setFirstDigest(algorithm, digests.at(algorithm));
+        m_otherReading.clear();
+        for (const auto& [algorithm, digest] : digests) {
+            m_firstDigests[algorithm] = digest;
+            m_check->setFirstDigest(algorithm, digest);
+        }
     } catch (const DigestCancelled&) {
         // Superseded, cleared or closed; a read started since is another's.
         if (self && m_otherTicket == ticket.id)
-            m_otherReading.reset();
+            m_otherReading.clear();
         return;
     } catch (const Md5Error&) {
         if (!self)
             return;
-        m_otherReading.reset();
-        m_otherFailed = algorithm;
+        m_otherReading.clear();
+        for (Algorithm algorithm : needed) {
+            m_otherFailed.insert(algorithm);
+            m_check->setFirstDigestFailed(algorithm);
+        }
     }
     if (!self)
         return;
     updateColours();
+    // Entries found meanwhile may want more.
+    scheduleOtherRead(false);
 }
 
 void frmMain::setFirstState(State state) {
@@ -597,10 +620,7 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         };
         job.readyToRead = [this] { return !m_check->isLookingBeside(); };
         job.readyWaitMs = lookupWaitMs;
-        job.otherAlgorithms = [this] {
-            const std::optional<Algorithm> other = otherAlgorithmNeeded();
-            return other ? std::vector<Algorithm>{*other} : std::vector<Algorithm>{};
-        };
+        job.otherAlgorithms = [this] { return otherAlgorithmsNeeded(); };
         job.showDigest = [this](const QString& digest) {
             m_firstDigests[Algorithm::Md5] = digest;
             m_check->setFirstDigest(Algorithm::Md5, digest);

@@ -8,6 +8,8 @@
 #include "forms/OleColor.h"
 #include "platform/Services.h"
 
+#include "signature/ListSignature.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class BusyIndicator;
 class CheckField;
@@ -62,6 +65,10 @@ public:
     frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
             std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent = nullptr);
     ~frmMain() override;
+
+    // How the checksum lists' signatures are checked (the GnuPG home, the gpg to run, the time limit); the
+    // user's own keyring and GPGME's gpg unless set.
+    void setSignatureOptions(const ListSignature::Options& options);
 
     // The load handler: puts the controls into their start state, shows the window and digests the
     // command line's file. Every action is guarded on its own; nothing is reported.
@@ -127,7 +134,9 @@ private:
     // What the check field says, for the first file; a digest from a checksum file has its algorithm.
     CheckText::Reading checkReading() const;
     // The check's algorithm when it is not MD5 (which every read of the first file computes).
-    std::optional<Algorithm> otherAlgorithmNeeded() const;
+    // The algorithms of every entry that counts (the field's text and the lists'), other than MD5, whose
+    // digest of the first file is neither known nor failed.
+    std::vector<Algorithm> otherAlgorithmsNeeded() const;
     // Reads the first file again for the check's algorithm when no read computed it: after a pause when
     // the user types, at once otherwise. A change to another algorithm, or to none, cancels such a read.
     void scheduleOtherRead(bool typed);
@@ -165,10 +174,10 @@ private:
     State m_checkState = State::Empty;
     // The first file's digests by algorithm (capitals): the MD5, and others read for the check field.
     std::map<Algorithm, QString> m_firstDigests;
-    std::optional<Algorithm> m_otherReading; // a read of the first file for this algorithm is under way
+    std::vector<Algorithm> m_otherReading; // a read of the first file for these algorithms is under way
     std::uint64_t m_otherTicket = 0;
-    std::optional<Algorithm> m_otherFailed; // that read failed
-    int m_verdictPercent = -1;              // how far the read the verdict waits for has got
+    std::set<Algorithm> m_otherFailed; // reads that failed
+    int m_verdictPercent = -1;         // how far the read the verdict waits for has got
     QTimer* m_otherReadPause = nullptr;
     bool m_unloaded = false;
 

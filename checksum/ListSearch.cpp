@@ -97,6 +97,8 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, std::st
 }
 
 bool comesBefore(const Source& a, const Source& b) {
+    if (a.vouched != b.vouched)
+        return a.vouched;
     if (a.ownSidecar != b.ownSidecar)
         return a.ownSidecar;
     const int strengthA = Algorithms::strength(a.entry.algorithm);
@@ -165,30 +167,26 @@ Choice choose(const std::vector<Source>& sources,
     Choice choice;
     if (sources.empty())
         return choice;
-    const Algorithm algorithm = sources.front().entry.algorithm;
-    std::vector<std::size_t> same;
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        if (sources[i].entry.algorithm == algorithm)
-            same.push_back(i);
-    const std::string& first = sources[same.front()].entry.digest;
-    const bool agree =
-        std::all_of(same.begin(), same.end(), [&](std::size_t i) { return sources[i].entry.digest == first; });
-    choice.chosen = same.front();
-    if (agree)
-        return choice;
-    if (const std::optional<std::string> digest = computed ? computed(algorithm) : std::nullopt) {
-        const std::string wanted = lower(*digest);
-        for (std::size_t i : same) {
-            if (sources[i].entry.digest != wanted) {
-                choice.chosen = i;
-                break;
-            }
+    // The first entry known to differ from the file, in any algorithm.
+    for (std::size_t i = 0; i < sources.size() && computed; ++i) {
+        const std::optional<std::string> digest = computed(sources[i].entry.algorithm);
+        if (digest && sources[i].entry.digest != lower(*digest)) {
+            choice.chosen = i;
+            break;
         }
     }
-    const std::string& chosen = sources[*choice.chosen].entry.digest;
-    for (std::size_t i : same)
-        if (sources[i].entry.digest != chosen)
+    const bool differs = choice.chosen.has_value();
+    if (!differs)
+        choice.chosen = 0;
+    const ListEntry& chosen = sources[*choice.chosen].entry;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (i == *choice.chosen)
+            continue;
+        const ListEntry& entry = sources[i].entry;
+        const bool same = entry.algorithm == chosen.algorithm && entry.digest == chosen.digest;
+        if (differs ? !same : (entry.algorithm == chosen.algorithm && !same))
             choice.disagreeing.push_back(i);
+    }
     return choice;
 }
 

@@ -34,10 +34,12 @@ struct Source {
     std::string list; // the list's file name in the file's folder
     bool ownSidecar = false;
     ListEntry entry;
+    bool vouched = false; // a good signature vouches for the list
 };
 
-// The order entries fill the check field in: the file's own sidecar first, then the stronger algorithm,
-// then the lists by name, then by line.
+// The order entries are named in (and fill the check field in): a list a good signature vouches for first,
+// then the file's own sidecar, then the stronger algorithm, then the lists by name, then by line. Every
+// entry counts whatever its place: the order only says which is shown and named first.
 bool comesBefore(const Source& a, const Source& b);
 
 // What one list beside the file gave.
@@ -83,13 +85,15 @@ Result search(const std::filesystem::path& target, const Options& options = {});
 // beside the file.
 Result searchList(const std::filesystem::path& list, const std::filesystem::path& target, const Options& options = {});
 
-// Which entry fills the field, of sources in comesBefore order. The first entry's algorithm is the one
-// checked. When that algorithm's entries disagree, the chosen one is the first that differs from the
-// computed digest (lower-case hex; the first entry while it is not known), so the field never shows a
-// match while a list says otherwise.
+// Which entry fills the field, of sources in comesBefore order, and which disagree with it. Every entry
+// is checked in its own algorithm: the chosen one is the first that differs from the file's digest in its
+// algorithm (computed: lower-case hex, nothing while not known), so the field never shows a match while a
+// list says otherwise; the first entry when none is known to differ.
 struct Choice {
-    std::optional<std::size_t> chosen;    // index into sources; nothing when there are none
-    std::vector<std::size_t> disagreeing; // entries of the chosen algorithm whose digest is not the chosen one's
+    std::optional<std::size_t> chosen; // index into sources; nothing when there are none
+    // When the chosen entry differs from the file: every other entry that does not give the chosen one's
+    // digest. Otherwise: the entries of the chosen one's algorithm whose digest is not the chosen one's.
+    std::vector<std::size_t> disagreeing;
 };
 Choice choose(const std::vector<Source>& sources,
               const std::function<std::optional<std::string>(Algorithm)>& computed = {});

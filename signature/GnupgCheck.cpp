@@ -298,6 +298,29 @@ Part notChecked(Part part, const std::string& problem) {
     return part;
 }
 
+// A keyring folder of the check's own, empty, removed with this object.
+class EmptyHome {
+public:
+    EmptyHome() = default;
+    EmptyHome(const EmptyHome&) = delete;
+    EmptyHome& operator=(const EmptyHome&) = delete;
+    ~EmptyHome() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    // Its path; empty when it could not be made. Short, since gpg may put a socket in it.
+    std::string make() {
+        char name[] = "/tmp/ferrow-gpg-XXXXXX";
+        if (::mkdtemp(name))
+            m_path = name;
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+};
+
 Result listUnreadable(Result result, const std::string& problem) {
     result.verdict = Verdict::Unchecked;
     result.reason = Reason::ListUnreadable;
@@ -424,12 +447,21 @@ Result checkInProcess(const std::filesystem::path& list, const Options& options)
     std::error_code error;
     std::string why;
     Reason notRun = Reason::None;
-    if (home.empty() || !std::filesystem::is_directory(home, error)) {
-        notRun = Reason::KeyringMissing;
-        why = "the keyring folder does not exist";
-    } else if (!engineRuns(options, home, why)) {
-        notRun = Reason::GnupgNotRun;
+    // Without a keyring folder no key is known, as with an empty one: GnuPG still checks the signatures
+    // against an empty keyring of the check's own, so that damaged or bad ones are found and a
+    // clear-signed list's text comes from GnuPG; every good one reads as by a key not in the keyring.
+    EmptyHome emptyHome;
+    std::string usedHome = home;
+    const bool keyringMissing = home.empty() || !std::filesystem::is_directory(home, error);
+    if (keyringMissing) {
+        usedHome = emptyHome.make();
+        if (usedHome.empty())
+            why = "no empty keyring could be made";
     }
+    if (usedHome.empty())
+        notRun = Reason::KeyringMissing;
+    else if (!engineRuns(options, usedHome, why))
+        notRun = Reason::GnupgNotRun;
 
     std::string plainText;
     bool plainTextCounts = false;
@@ -439,7 +471,7 @@ Result checkInProcess(const std::filesystem::path& list, const Options& options)
             continue;
         std::unique_ptr<GpgME::Context> context;
         if (notRun == Reason::None) {
-            context = makeContext(options, home, why);
+            context = makeContext(options, usedHome, why);
             if (!context)
                 notRun = Reason::GnupgNotRun;
         }
@@ -469,6 +501,9 @@ Result checkInProcess(const std::filesystem::path& list, const Options& options)
         result.signedText = std::move(plainText);
     result.reason = notRun;
     Internal::decide(result);
+    // Signed by keys no keyring could hold: the words say why.
+    if (keyringMissing && result.verdict == Verdict::KeyMissing)
+        result.reason = Reason::KeyringMissing;
     return result;
 }
 

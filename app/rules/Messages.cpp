@@ -134,6 +134,33 @@ QString searchStopped() {
     return QStringLiteral("The search for checksum files stopped after 5 s; lists not read by then are not used.");
 }
 
+QString verdictSearchStopped() {
+    return QStringLiteral("not every list was read");
+}
+
+QString entryIn(const QString& checksumFile, int line) {
+    return QStringLiteral("%1, line %2").arg(checksumFile).arg(line);
+}
+
+QString fieldLine(int line) {
+    return line > 0 ? QStringLiteral("the field's line %1").arg(line) : QStringLiteral("the field");
+}
+
+QString verdictDiffersIn(Algorithm algorithm, const QString& where) {
+    return name(algorithm) + QStringLiteral(" \u00B7 differs (%1)").arg(where);
+}
+
+QString verdictAlsoChecking(Algorithm algorithm, int percent) {
+    QString text = QStringLiteral("checking %1\u2026").arg(name(algorithm));
+    if (percent >= 0)
+        text += QStringLiteral(" %1 %").arg(percent);
+    return text;
+}
+
+QString namesLookAlike(const QString& where, const QString& named, const QString& target) {
+    return QStringLiteral("%1, names \u201C%2\u201D, not \u201C%3\u201D").arg(where, named, target);
+}
+
 bool sameFileName(std::string_view a, std::string_view b) {
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
                .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;

@@ -65,6 +65,20 @@ QString otherListsNameOtherFiles(int count);
 QString longLinesSkipped(const QString& checksumFile, int count);
 // "The search for checksum files stopped after 5 s; lists not read by then are not used."
 QString searchStopped();
+// The same, short, after the verdict's words: a match is not green while lists may be missing.
+// "not every list was read"
+QString verdictSearchStopped();
+// Where an entry for the file is: "SHA512SUMS, line 3"; for the field's own text, "the field's line 2".
+QString entryIn(const QString& checksumFile, int line);
+QString fieldLine(int line);
+// An entry in another algorithm than the field's that differs from the file: "SHA-512 · differs
+// (SHA512SUMS, line 3)".
+QString verdictDiffersIn(Algorithm algorithm, const QString& where);
+// An entry whose algorithm is still being read, after the verdict's words: "checking SHA-512… 43 %".
+QString verdictAlsoChecking(Algorithm algorithm, int percent);
+// An entry in a signed list that names a file reading like the first file's name, but not it:
+// "SHA256SUMS, line 2, names “A.iso”, not “a.iso”".
+QString namesLookAlike(const QString& where, const QString& named, const QString& target);
 // Whether two file names (UTF-8) read the same, in any case: how a pasted line names the first file.
 bool sameFileName(std::string_view a, std::string_view b);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."

@@ -55,7 +55,7 @@ QString text(const Judged& judged, int percent) {
     return {};
 }
 
-Shown withSignature(const Judged& judged, const QString& words, const Signed& signature) {
+Shown withSignature(const Judged& judged, const QString& words, const Signed& signature, const Others& others) {
     const auto joined = [](const QString& first, const QString& second) {
         if (first.isEmpty() || second.isEmpty())
             return first + second;
@@ -66,21 +66,50 @@ Shown withSignature(const Judged& judged, const QString& words, const Signed& si
             return first + second;
         return first + QLatin1Char('\n') + second;
     };
-    switch (signature.state) {
-    case Signed::State::Alarm:
+    if (signature.state == Signed::State::Alarm)
         return {signature.words, lines(signature.words, words), DigestColours::mismatch};
-    case Signed::State::Checking: {
-        const QString text = joined(words, signature.words);
-        return {text, text, judged.state == State::Matches ? DigestColours::neutral : colour(judged.state)};
+    // The field's text is judged; another entry can only make it worse. Nothing is judged while the field
+    // is empty or a side still runs.
+    const bool judging = judged.state != State::Empty && judged.state != State::Waiting;
+    if (judging && judged.state != State::Differs && others.algorithm) {
+        if (others.state == Others::State::Differs) {
+            const QString text = Messages::verdictDiffersIn(*others.algorithm, others.where);
+            return {text, lines(text, words), DigestColours::mismatch};
+        }
+        if (others.state == Others::State::CannotRead && judged.state == State::Matches) {
+            const QString text = Messages::verdictCannotRead();
+            return {text, lines(words, text), DigestColours::mismatch};
+        }
     }
-    case Signed::State::Said: {
-        const QString text = joined(words, signature.words);
-        return {text, text, colour(judged.state)};
+    OleColor shownColour = colour(judged.state);
+    QString text = words;
+    QString toolTip;
+    const bool match = judged.state == State::Matches;
+    if (match && others.state == Others::State::Pending && others.algorithm) {
+        text = joined(text, Messages::verdictAlsoChecking(*others.algorithm, -1));
+        shownColour = DigestColours::neutral;
     }
+    if (match && !others.holdsBack.isEmpty()) {
+        text = joined(text, others.holdsBack);
+        toolTip = others.holdsBackDetail;
+        shownColour = DigestColours::neutral;
+    }
+    switch (signature.state) {
+    case Signed::State::Checking:
+    case Signed::State::Unchecked:
+        text = joined(text, signature.words);
+        if (match)
+            shownColour = DigestColours::neutral;
+        break;
+    case Signed::State::Said:
+        text = joined(text, signature.words);
+        break;
     case Signed::State::None:
+        return {text, lines(lines(text, toolTip), signature.words), shownColour};
+    case Signed::State::Alarm:
         break;
     }
-    return {words, lines(words, signature.words), colour(judged.state)};
+    return {text, lines(text, toolTip), shownColour};
 }
 
 OleColor colour(State state) {

@@ -48,13 +48,35 @@ QString text(const Judged& judged, int percent = -1);
 // nothing is checked yet.
 OleColor colour(State state);
 
+// What every other entry found for the first file adds to the verdict of the field's text: the lists
+// beside the file and dropped on the field, and every line for the file in the field's text. Each counts in
+// its own algorithm.
+struct Others {
+    enum class State {
+        None,       // no entry but the field's text
+        Agree,      // every entry agrees with the file
+        Pending,    // the file's digest in an entry's algorithm is still being computed
+        CannotRead, // the file's digest in an entry's algorithm failed
+        Differs,    // an entry differs from the file
+    };
+    State state = State::None;
+    std::optional<Algorithm> algorithm; // Pending, CannotRead, Differs: the entry's
+    QString where;                      // Differs: the entry's place, "SHA512SUMS, line 3"
+    // Why a match is not green although no entry differs: the search beside the file stopped before it
+    // had read every list, a signed list names a file whose name only reads like this one's.
+    QString holdsBack;
+    QString holdsBackDetail; // the tool tip's longer account of it
+};
+
 // What the signatures of the checksum lists read for the first file add to the verdict.
 struct Signed {
     enum class State {
-        None,     // no signed list: words, if any, go in the tool tip only ("the list is not signed")
-        Checking, // a list's signature is still being checked: a match is not green yet
-        Said,     // the list's signature in words, after the digest's
-        Alarm,    // a list was altered after it was signed, or its key was revoked
+        None,      // no signed list: words, if any, go in the tool tip only ("the list is not signed")
+        Checking,  // a list's signature is still being checked: a match is not green yet
+        Said,      // the list's signature in words, after the digest's
+        Unchecked, // a signature is there and could not be checked: a match is never green
+        Alarm,     // a list was altered after it was signed, its key was revoked, or its signature cannot be
+                   // verified
     };
     State state = State::None;
     QString words;
@@ -66,9 +88,12 @@ struct Shown {
     OleColor colour; // the check field's
 };
 
-// The verdict's words (text()) and colour with the lists' signatures. An alarm is red whatever the digest
-// says, and its words come first, the digest's only in the tool tip; while a signature is checked a match
-// stays neutral, "checking the signature…" following its words; a signature's words follow the digest's.
-Shown withSignature(const Judged& judged, const QString& words, const Signed& signature);
+// The verdict's words (text()) and colour with the other entries and the lists' signatures. An alarm is red
+// whatever the digest says, and its words come first, the digest's only in the tool tip. Any entry that
+// differs is red, named. A match is green only when every entry agrees and every signature allows it:
+// while an entry's algorithm is read or a signature is checked (or could not be), it stays neutral, with
+// words saying why; a signature's words follow the digest's.
+Shown withSignature(const Judged& judged, const QString& words, const Signed& signature,
+                    const Others& others = Others());
 
 } // namespace Verdict

@@ -592,18 +592,21 @@ void tst_checksumdrops::checksumFileOnCheckField_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("afterTyping"); // the tool tip once the user edits the field
 
     const QByteArray right = md5Of(m_dataA).toLatin1();
     QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_dataB).toLatin1() + "\nMD5 (a.txt) = " + right
-                           << QString(right) << "MD5 from sums.md5, line 2.";
+                           << QString(right) << "MD5 from sums.md5, line 2." << QString();
+    // The list lies beside the file too: what it says of the file stays while the file is the first.
     QTest::newRow("no entry") << true << "MD5 (b.bin) = " + right << "typed"
+                              << "sums.md5 has no line for a.txt."
                               << "sums.md5 has no line for a.txt.";
     // A list is read whole however long.
     QTest::newRow("over 1 MiB") << true << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
-                                << QString(right) << "MD5 from sums.md5, line 1048577.";
+                                << QString(right) << "MD5 from sums.md5, line 1048577." << QString();
     // Refused while it is dragged, with the reason in the drop hint; the tool tip stays as it was.
     QTest::newRow("no first file") << false << right + "  a.txt\n"
-                                   << "typed" << QString();
+                                   << "typed" << QString() << QString();
 }
 
 void tst_checksumdrops::checksumFileOnCheckField() {
@@ -611,6 +614,7 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     QFETCH(QByteArray, contents);
     QFETCH(QString, check);
     QFETCH(QString, toolTip);
+    QFETCH(QString, afterTyping);
     writeFiles(m_dir.path(), {{"sums.md5", contents}});
     QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
     m_form = makeForm(firstFile ? m_fileA : QString());
@@ -629,9 +633,9 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     if (firstFile)
         QCOMPARE(box("txtClipboard")->BackColor(),
                  check == md5Of(m_dataA) ? frmMain::matchColor : frmMain::mismatchColor);
-    // The tool tip speaks of this text only.
+    // The tool tip speaks of this text, and of the lists read for the file.
     QTest::keyClick(box("txtClipboard"), Qt::Key_Backspace);
-    QCOMPARE(box("txtClipboard")->toolTip(), QString());
+    QCOMPARE(box("txtClipboard")->toolTip(), afterTyping);
 }
 
 // A checksum file whose name is no valid UTF-8 is read by its own bytes, although a list named with what
@@ -645,8 +649,10 @@ void tst_checksumdrops::checksumFileNamedByBytes() {
         for (const QByteArray& path : {own, lookalike})
             ::unlink(path.constData());
     });
-    for (const auto& [path, digest] : {std::pair{own, md5Of(m_dataA)}, std::pair{lookalike, md5Of(m_dataB)}}) {
-        const QByteArray line = digest.toLatin1() + "  a.txt\n";
+    // Both lie beside a.txt, and every list beside the file counts: the one a lossy decode names gives a line
+    // for another file, so that only a read of the dropped list's own bytes puts a.txt's digest in the field.
+    for (const auto& [path, line] : {std::pair{own, md5Of(m_dataA).toLatin1() + "  a.txt\n"},
+                                     std::pair{lookalike, md5Of(m_dataB).toLatin1() + "  b.txt\n"}}) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         QVERIFY(fd >= 0);
         QCOMPARE(::write(fd, line.constData(), std::size_t(line.size())), ssize_t(line.size()));

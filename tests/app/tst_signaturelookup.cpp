@@ -33,7 +33,11 @@ class tst_signaturelookup final : public QObject {
         return QFile::encodeName(file.fileName());
     }
 
-    ListSignature::Options options() const { return {m_home->path().toStdString()}; }
+    ListSignature::Options options() const {
+        ListSignature::Options options;
+        options.homeDirectory = m_home->path().toStdString();
+        return options;
+    }
 
     // Lets the pool's work end and the answers it posted arrive.
     void settle() {

@@ -45,6 +45,13 @@ Shade shadeOf(const QLabel* label) {
 
 } // namespace
 
+// Checks against the keyring in home.
+ListSignature::Options homeOptions(const QString& home) {
+    ListSignature::Options options;
+    options.homeDirectory = home.toStdString();
+    return options;
+}
+
 Q_DECLARE_METATYPE(Shade)
 
 class tst_signedlistwindow final : public QObject {
@@ -105,7 +112,9 @@ private slots:
         QTest::newRow("clear-signed, altered after signing, file OK")
             << "publisher" << alteredClear << QByteArray() << iso << altered << altered << Shade::Red;
 
-        const QString missing = QStringLiteral("1 OK \u00b7 signed by key %1, which is not in your keyring").arg(m_key);
+        // Green, as unsigned: a signature nobody can check vouches for nothing.
+        const QString missing =
+            QStringLiteral("1 OK \u00b7 unsigned: signed by key %1, which is not in your keyring").arg(m_key);
         QTest::newRow("key not in the keyring")
             << "stranger" << clearSigned << QByteArray() << iso << missing << missing << Shade::Green;
 
@@ -122,16 +131,17 @@ private slots:
         QTest::newRow("wrong digest outside the signature")
             << "publisher" << clearSigned + swapped << QByteArray() << iso << outside << outside << Shade::Green;
 
-        // Another signed list appended: GnuPG refuses the whole, and none of its text gives a row.
-        const QString refused =
-            QStringLiteral("no file with a checksum \u00b7 the signature could not be checked: Bad data "
-                           "\u00b7 %1 lines outside the signed text are no part of the list");
+        // Another signed list appended: GnuPG refuses the whole, and none of its text gives a row. What
+        // looks like a signature but cannot be verified is an alarm.
+        const QString refused = QStringLiteral(
+            "no file with a checksum \u00b7 the signature cannot be verified (damaged, or made with a digest GnuPG "
+            "rejects) (gpg: Bad data) \u00b7 %1 lines outside the signed text are no part of the list");
         const QByteArray secondBlock =
             m_publisher->sign(entry("extra\n", "extra.iso"), m_key, {QStringLiteral("--clearsign")});
         const QString twoBlocks =
             refused.arg(secondBlock.split('\n').size() - secondBlock.split('\n').count(QByteArray()));
         QTest::newRow("two signed blocks") << "publisher" << clearSigned + secondBlock << QByteArray() << QStringList()
-                                           << twoBlocks << twoBlocks << Shade::Neutral;
+                                           << twoBlocks << twoBlocks << Shade::Red;
 
         // The signature is good, the file is not: red from the files, and the signer still said.
         const QByteArray wrongSigned = m_publisher->sign(swapped, m_key, {QStringLiteral("--clearsign")});
@@ -166,7 +176,7 @@ private slots:
 
         const GnupgHome& home = user == QLatin1String("stranger") ? *m_stranger : *m_publisher;
         ListCheckWindow window(QFile::encodeName(folder->filePath(QStringLiteral("SHA256SUMS"))).toStdString(), m_pool,
-                               ListSignature::Options{home.path().toStdString()});
+                               homeOptions(home.path()));
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.show();
         auto* label = window.findChild<QLabel*>(QStringLiteral("summary"));
@@ -196,7 +206,7 @@ private slots:
         file.write(m_publisher->sign(entry(kIso, "ferrow.iso"), m_key, {QStringLiteral("--clearsign")}));
         file.close();
         ListCheckWindow window(QFile::encodeName(file.fileName()).toStdString(), m_pool,
-                               ListSignature::Options{m_publisher->path().toStdString()});
+                               homeOptions(m_publisher->path()));
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.cancel();
         QCOMPARE(finished.count(), 1);

@@ -148,7 +148,9 @@ private slots:
             << list << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--detach-sign")}) << altered
             << frmMain::mismatchColor << "SHA256SUMS: " + altered << 1;
 
-        const QString missing = QStringLiteral("signed by key %1, which is not in your keyring").arg(m_otherKey);
+        // Green, as unsigned: a signature nobody can check vouches for nothing.
+        const QString missing =
+            QStringLiteral("unsigned: signed by key %1, which is not in your keyring").arg(m_otherKey);
         const QByteArray byOther = m_other->sign(list, m_otherKey, {QStringLiteral("--clearsign")});
         QTest::newRow("key not in the keyring")
             << byOther << QByteArray() << matches + " \u00b7 " + missing << frmMain::matchColor

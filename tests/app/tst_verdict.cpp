@@ -85,6 +85,74 @@ private slots:
         QCOMPARE(Verdict::text(judged, percent), text);
         QCOMPARE(Verdict::colour(judged.state), colour);
     }
+
+    // A match is green only when every other entry agrees and every signature allows it; any entry that
+    // differs is red and named; an alarm is red whatever the rest says.
+    void withOthersAndSignatures_data() {
+        using O = Verdict::Others::State;
+        using G = Verdict::Signed::State;
+        QTest::addColumn<Verdict::State>("state"); // the field's own text
+        QTest::addColumn<int>("others");           // Verdict::Others::State
+        QTest::addColumn<QString>("holdsBack");
+        QTest::addColumn<int>("signature"); // Verdict::Signed::State
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<OleColor>("colour");
+        const OleColor green = DigestColours::match;
+        const OleColor red = DigestColours::mismatch;
+        const OleColor neutral = DigestColours::neutral;
+        const QString matches = QStringLiteral("SHA-256 \u00B7 matches");
+        QTest::newRow("every entry agrees")
+            << Verdict::State::Matches << int(O::Agree) << QString() << int(G::None) << matches << green;
+        QTest::newRow("another entry differs") << Verdict::State::Matches << int(O::Differs) << QString()
+                                               << int(G::None) << "SHA-512 \u00B7 differs (SHA512SUMS, line 3)" << red;
+        QTest::newRow("another entry differs, the field's text not read yet")
+            << Verdict::State::Reading << int(O::Differs) << QString() << int(G::None)
+            << "SHA-512 \u00B7 differs (SHA512SUMS, line 3)" << red;
+        QTest::newRow("another entry's algorithm still read")
+            << Verdict::State::Matches << int(O::Pending) << QString() << int(G::None)
+            << matches + QStringLiteral(" \u00B7 checking SHA-512\u2026") << neutral;
+        QTest::newRow("another entry's algorithm cannot be read")
+            << Verdict::State::Matches << int(O::CannotRead) << QString() << int(G::None) << "cannot read the file"
+            << red;
+        QTest::newRow("the search stopped")
+            << Verdict::State::Matches << int(O::Agree) << "not every list was read" << int(G::None)
+            << matches + QStringLiteral(" \u00B7 not every list was read") << neutral;
+        QTest::newRow("a signature checked")
+            << Verdict::State::Matches << int(O::Agree) << QString() << int(G::Checking)
+            << matches + QStringLiteral(" \u00B7 words") << neutral;
+        QTest::newRow("a signature that could not be checked")
+            << Verdict::State::Matches << int(O::Agree) << QString() << int(G::Unchecked)
+            << matches + QStringLiteral(" \u00B7 words") << neutral;
+        QTest::newRow("an alarm over a match")
+            << Verdict::State::Matches << int(O::Agree) << QString() << int(G::Alarm) << "words" << red;
+        QTest::newRow("signed, differs") << Verdict::State::Differs << int(O::Agree) << QString() << int(G::Said)
+                                         << QStringLiteral("SHA-256 \u00B7 differs \u00B7 words") << red;
+        QTest::newRow("nothing in the field, an entry differs")
+            << Verdict::State::Empty << int(O::Differs) << QString() << int(G::None) << QString() << neutral;
+    }
+    void withOthersAndSignatures() {
+        QFETCH(Verdict::State, state);
+        QFETCH(int, others);
+        QFETCH(QString, holdsBack);
+        QFETCH(int, signature);
+        QFETCH(QString, text);
+        QFETCH(OleColor, colour);
+        Verdict::Judged judged;
+        judged.state = state;
+        judged.algorithm = Algorithm::Sha256;
+        judged.named = true;
+        Verdict::Others other;
+        other.state = Verdict::Others::State(others);
+        if (other.state != Verdict::Others::State::None && other.state != Verdict::Others::State::Agree) {
+            other.algorithm = Algorithm::Sha512;
+            other.where = QStringLiteral("SHA512SUMS, line 3");
+        }
+        other.holdsBack = holdsBack;
+        const Verdict::Signed signedBy{Verdict::Signed::State(signature), QStringLiteral("words")};
+        const Verdict::Shown shown = Verdict::withSignature(judged, Verdict::text(judged), signedBy, other);
+        QCOMPARE(shown.text, text);
+        QCOMPARE(shown.colour, colour);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_verdict)

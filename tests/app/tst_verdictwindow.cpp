@@ -150,11 +150,18 @@ private slots:
 
         m_form = m_fx.makeForm(file);
         m_form->Form_Load();
+        // The clear-signed list's signature block is no signature GnuPG can verify: an alarm, whatever its
+        // entries say, and none of them counts.
+        const bool unverifiable = contents.contains(QLatin1String("BEGIN PGP SIGNED MESSAGE"));
         const QString words =
-            name(algorithm) + (right ? QStringLiteral(" \u00B7 matches") : QStringLiteral(" \u00B7 differs"));
+            unverifiable
+                ? QStringLiteral("the signature cannot be verified (damaged, or made with a digest GnuPG "
+                                 "rejects)")
+                : name(algorithm) + (right ? QStringLiteral(" \u00B7 matches") : QStringLiteral(" \u00B7 differs"));
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
-        QCOMPARE(box("txtClipboard")->text(), digest);
-        QCOMPARE(box("txtClipboard")->BackColor(), right ? frmMain::matchColor : frmMain::mismatchColor);
+        QCOMPARE(box("txtClipboard")->text(), unverifiable ? QString() : digest);
+        QCOMPARE(box("txtClipboard")->BackColor(),
+                 right && !unverifiable ? frmMain::matchColor : frmMain::mismatchColor);
         QVERIFY2(box("txtClipboard")->toolTip().contains(list), qPrintable(box("txtClipboard")->toolTip()));
         QCOMPARE(box("txtVerify")->text(), digestOf(Algorithm::Md5, m_data));
     }

@@ -242,7 +242,8 @@ private slots:
         QTest::newRow("digest not known yet: the first") << QList<int>{0, 2} << QByteArray() << 0 << QList<int>{1};
         QTest::newRow("both wrong, differently") << QList<int>{0, 2} << S1 << 0 << QList<int>{1};
         QTest::newRow("right own sidecar, wrong list") << QList<int>{3, 2} << M1 << 1 << QList<int>{0};
-        QTest::newRow("another algorithm never disagrees") << QList<int>{4, 2} << M1 << 0 << QList<int>{};
+        // A SHA-256 list first does not outvote a wrong MD5 line: every entry counts in its own algorithm.
+        QTest::newRow("another algorithm's wrong entry counts too") << QList<int>{4, 2} << M1 << 1 << QList<int>{0};
     }
     void choose() {
         QFETCH(QList<int>, rows);

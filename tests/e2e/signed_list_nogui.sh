@@ -66,10 +66,11 @@ mkdir "$work/md5"
 line=$(grep -n ' ferrow.iso$' "$work/md5/SHA256SUMS" | cut -d: -f1)
 expect 1 '' "$work/md5/SHA256SUMS: its name says SHA-256, but line $line holds an MD5 digest" "$work/md5/SHA256SUMS"
 
-# The key is not in this home's keyring: said, with the fingerprint to look up; not an error.
+# The key is not in this home's keyring: said, with the fingerprint to look up; not an error, and worded
+# as unsigned, since such a signature vouches for nothing.
 export GNUPGHOME=$work/empty
 mkdir -m 700 "$GNUPGHOME"
-expect 0 'ferrow.iso: OK' "$work/tree/CHECKSUM: signed by key $fingerprint, which is not in your keyring" \
+expect 0 'ferrow.iso: OK' "$work/tree/CHECKSUM: unsigned: signed by key $fingerprint, which is not in your keyring" \
     "$work/tree/CHECKSUM"
 export GNUPGHOME=$work/gnupg
 

@@ -373,10 +373,10 @@ private slots:
             << kList + sign(kOtherList, m_releaseKey, {QStringLiteral("--armor"), QStringLiteral("--sign")}) << Beside{}
             << Verdict::Valid << kOtherList << good << 2 << QString();
 
-        // Without a keyring nothing is checked: the list counts as unsigned, and no text of a clear-signed
-        // list counts (GnuPG never read it).
+        // Without a keyring no key is known: the list counts as unsigned, and a clear-signed list's text is
+        // the one GnuPG verified against an empty keyring of the check's own.
         QTest::newRow("keyring folder missing, clear-signed")
-            << "missing" << clearSigned << Beside{} << Verdict::KeyMissing << QByteArray()
+            << "missing" << clearSigned << Beside{} << Verdict::KeyMissing << kList
             << keyringMissing(home(QStringLiteral("missing"))) << 0 << QString();
         QTest::newRow("keyring folder is a file, detached")
             << "file" << kList << Beside{{sig, detached}, {".sign", "junk\n"}} << Verdict::KeyMissing << kList

@@ -40,6 +40,7 @@ FormFixture::FormFixture() {
 FormFixture::~FormFixture() = default;
 
 void FormFixture::reset() {
+    signature = {};
     dialog.answers.clear();
     dialog.titles.clear();
     dialog.filters.clear();
@@ -72,8 +73,10 @@ std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
                             .background = background,
                             .yield = counted,
                             .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
-    return std::make_unique<frmMain>(
+    auto form = std::make_unique<frmMain>(
         services, hash, errors, [this] { ++productsShown; }, commandLine);
+    form->setSignatureOptions(signature);
+    return form;
 }
 
 std::unique_ptr<frmMain> FormFixture::makeForm(const QString& commandLine) {

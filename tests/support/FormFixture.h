@@ -5,6 +5,7 @@
 #include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/UrlOpener.h"
+#include "signature/ListSignature.h"
 #include "tests/support/FixedSystemInfo.h"
 
 #include <QByteArray>
@@ -71,6 +72,8 @@ public:
     ScriptedFileDialog dialog;
     RecordingErrorReporter errors;
     OpenSslHashService hash;
+    // How the windows made here check the lists' signatures (the user's own keyring unless set).
+    ListSignature::Options signature;
     QThreadPool background;
     int yields = 0;
     std::function<void(int)> onYield;
