@@ -164,6 +164,24 @@ diff <(cd "$stage" && find . -type f | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
 echo "lintian: no error or warning"
 
+# The staged program checks a signed list through the checking program installed beside it, far from the
+# build tree (a throw-away GnuPG home, short for gpg-agent's socket).
+[ -x "$usr/libexec/ferrow-md5/ferrow-md5-verify" ] || fail "the checking program is not installed"
+gnupg=$(mktemp -d /tmp/fg-inst.XXXXXX)
+mkdir "$work/signed"
+printf 'a signed file\n' >"$work/signed/a.txt"
+(cd "$work/signed" && md5sum a.txt >MD5SUMS)
+GNUPGHOME=$gnupg gpg --batch --quiet --passphrase '' --quick-gen-key 'Install Check <check@example.org>' ed25519 sign never 2>/dev/null &&
+    GNUPGHOME=$gnupg gpg --batch --quiet --detach-sign -o "$work/signed/MD5SUMS.sig" "$work/signed/MD5SUMS" ||
+    fail "gpg cannot sign"
+(cd / && GNUPGHOME=$gnupg "$usr/bin/ferrow-md5" --check "$work/signed/MD5SUMS" --no-gui) >"$work/signed.out" 2>&1 ||
+    fail "the staged program did not check the signed list: $(cat "$work/signed.out")"
+grep -q 'list signed by Install Check <check@example.org>' "$work/signed.out" ||
+    fail "the staged program did not say who signed the list: $(cat "$work/signed.out")"
+GNUPGHOME=$gnupg gpgconf --kill all 2>/dev/null || true
+rm -rf "$gnupg"
+echo "signed list: checked by the installed checking program"
+
 # The staged program on a file, started from another folder so nothing of the build tree is near.
 start_xvfb
 mkdir "$work/files"
