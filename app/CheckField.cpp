@@ -1,5 +1,7 @@
 #include "app/CheckField.h"
 
+#include "app/FirstFile.h"
+
 #include "app/rules/Messages.h"
 #include "app/rules/NameLookalike.h"
 #include "app/widgets/TextBox.h"
@@ -33,9 +35,10 @@ constexpr int kListedWithoutLine = 3;
 
 } // namespace
 
-CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent, ListSignature::Options signature)
+CheckField::CheckField(TextBox* field, FirstFile& first, QThreadPool& background, QObject* parent,
+                       ListSignature::Options signature)
     : QObject(parent), m_field(field), m_beside(new ChecksumLookup(background, this)),
-      m_dropped(new ChecksumLookup(background, this)), m_background(background),
+      m_dropped(new ChecksumLookup(background, this)), m_first(first), m_background(background),
       m_signatureOptions(std::move(signature)) {
     setObjectName(QStringLiteral("checkField"));
     m_beside->setObjectName(QStringLiteral("besideLookup"));
@@ -45,6 +48,12 @@ CheckField::CheckField(TextBox* field, QThreadPool& background, QObject* parent,
     connect(m_dropped, &ChecksumLookup::answered, this,
             [this](const ChecksumLookup::Result& result) { takeAnswer(result, true); });
     connect(m_field, &QLineEdit::textChanged, this, &CheckField::onTextChanged);
+    connect(&m_first, &FirstFile::pathChanged, this, &CheckField::onFirstFileChanged);
+    connect(&m_first, &FirstFile::digestsChanged, this, &CheckField::onDigestsChanged);
+}
+
+const QByteArray& CheckField::firstFile() const {
+    return m_first.path();
 }
 
 QString CheckField::text() const {
@@ -60,7 +69,7 @@ bool CheckField::holdsDigest() const {
 }
 
 QString CheckField::firstName() const {
-    return QFile::decodeName(m_firstFile.mid(m_firstFile.lastIndexOf('/') + 1));
+    return m_first.name();
 }
 
 QString CheckField::listName(const QByteArray& path) const {
@@ -138,14 +147,11 @@ void CheckField::setUpperCase(bool upper) {
     m_field->setText(upper ? m_field->text().toUpper() : m_field->text().toLower());
 }
 
-void CheckField::setFirstFile(const QByteArray& path) {
+void CheckField::onFirstFileChanged() {
     // Every choice is a new read, the same path included: what its lists and their signatures said before
     // (an alarm held for it too) may no longer be so.
-    m_firstFile = path;
     dropSignatureChecks(true);
     m_signatureDeadline.reset();
-    m_firstDigests.clear();
-    m_failedDigests.clear();
     m_haveLists = false;
     m_searchStopped = false;
     m_reads.clear();
@@ -161,29 +167,14 @@ void CheckField::setFirstFile(const QByteArray& path) {
         updateToolTip();
 }
 
-std::optional<std::string> CheckField::firstDigest(Algorithm algorithm) const {
-    const auto found = m_firstDigests.constFind(algorithm);
-    if (found == m_firstDigests.constEnd())
-        return std::nullopt;
-    return found->toStdString();
-}
-
-void CheckField::setFirstDigest(Algorithm algorithm, const QString& digest) {
-    m_firstDigests.insert(algorithm, digest.toLower());
-    m_failedDigests.remove(algorithm);
-    // Which of disagreeing entries fills the field depends on the digest.
+void CheckField::onDigestsChanged() {
     if (m_haveLists)
         fillFromLists(false);
 }
 
-void CheckField::setFirstDigestFailed(Algorithm algorithm) {
-    m_failedDigests.insert(algorithm);
-    emit signaturesChanged();
-}
-
 void CheckField::lookBesideFirstFile() {
-    if (!m_firstFile.isEmpty())
-        m_beside->findBeside(m_firstFile);
+    if (!m_first.path().isEmpty())
+        m_beside->findBeside(m_first.path());
 }
 
 void CheckField::lookUpChecksumFile(const QString& checksumFile) {
@@ -198,13 +189,13 @@ void CheckField::lookUpChecksumFile(const QString& checksumFile) {
 }
 
 void CheckField::lookUpChecksumFile(const QByteArray& checksumFile) {
-    if (m_firstFile.isEmpty()) {
+    if (m_first.path().isEmpty()) {
         m_dropped->cancel();
         m_note = Messages::noFirstFile(QFileInfo(QFile::decodeName(checksumFile)).fileName());
         updateToolTip();
         return;
     }
-    m_dropped->lookUp(checksumFile, m_firstFile);
+    m_dropped->lookUp(checksumFile, m_first.path());
 }
 
 void CheckField::cancelLookups() {
@@ -220,7 +211,7 @@ void CheckField::close() {
 
 void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) {
     // An answer for a file that is no longer the first is no answer.
-    if (m_closed || result.target != m_firstFile)
+    if (m_closed || result.target != m_first.path())
         return;
     m_note.clear();
     m_haveLists = true;
@@ -298,7 +289,7 @@ void CheckField::checkSignature(qsizetype index) {
     connect(lookup, &SignatureLookup::answered, this, &CheckField::takeSignature);
     m_signatureLookups.insert(list, lookup);
     // The entries kept: those for the first file, and those for a name that only reads like its name.
-    const std::filesystem::path target(m_firstFile.toStdString());
+    const std::filesystem::path target(m_first.path().toStdString());
     const std::filesystem::path folder = std::filesystem::path(list.toStdString()).parent_path();
     auto alike = std::make_shared<NameLookalike::Matcher>(firstName());
     lookup->checkAndRead(list, [target, folder, alike](const ListEntry& entry) {
@@ -326,7 +317,7 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
     if (!m_alarm && ListSignature::isAlarm(found->result.verdict))
         m_alarm = *found;
     // The list's entries are now those of the bytes its signatures were checked against, and only those.
-    const std::filesystem::path target(m_firstFile.toStdString());
+    const std::filesystem::path target(m_first.path().toStdString());
     const std::filesystem::path folder = std::filesystem::path(answer.list.toStdString()).parent_path();
     read->entries.clear();
     read->lookAlikes.clear();
@@ -460,9 +451,9 @@ Verdict::Others CheckField::others() const {
     };
     for (const Counted& entry : counted) {
         State state = State::Pending;
-        if (m_failedDigests.contains(entry.algorithm))
+        if (m_first.hasFailed(entry.algorithm))
             state = State::CannotRead;
-        else if (const std::optional<std::string> digest = firstDigest(entry.algorithm))
+        else if (const std::optional<std::string> digest = m_first.digest(entry.algorithm))
             state = *digest == entry.digest ? State::Agree : State::Differs;
         if (rank(state) > rank(others.state)) {
             others.state = state;
@@ -493,7 +484,7 @@ Verdict::Others CheckField::others() const {
 
 void CheckField::fillFromLists(bool replace) {
     collectEntries();
-    m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) { return firstDigest(algorithm); });
+    m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) { return m_first.digest(algorithm); });
     emit signaturesChanged();
     // The user's text stays, unless a list was dropped on the field to replace it.
     if (!replace && holdsUsersText()) {
@@ -516,7 +507,7 @@ void CheckField::fillFromLists(bool replace) {
         source.checksumFile = m_reads.at(m_checkedFrom[i]).path;
         source.line = from.entry.line;
         source.algorithm = from.entry.algorithm;
-        source.forFile = m_firstFile;
+        source.forFile = m_first.path();
         sources << source;
     };
     add(*m_choice.chosen);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class FirstFile;
 class QThreadPool;
 class TextBox;
 
@@ -57,9 +58,10 @@ public:
         ListSignature::Result result;
     };
 
-    // field is the window's text box; the lookups run on background. This object is its window's child.
+    // field is the window's text box; first the first file, whose digests the field is checked against and
+    // whose changes it follows; the lookups run on background. This object is its window's child.
     // signature: the GnuPG home and the time limit of the signature checks (the user's own, 10 s).
-    CheckField(TextBox* field, QThreadPool& background, QObject* parent,
+    CheckField(TextBox* field, FirstFile& first, QThreadPool& background, QObject* parent,
                ListSignature::Options signature = ListSignature::Options());
 
     // How the lists' signatures are checked from the next check on.
@@ -84,17 +86,10 @@ public:
     // Shows the text, and digests later taken from checksum files, in capitals or in small letters.
     void setUpperCase(bool upper);
 
-    // The first file, whose digest the field is checked against: the file system's bytes; empty: none.
-    // Each call is a new choice, the same path again included: it takes away a digest found, the lists read
-    // and their signatures (a held alarm too) for the choice before.
-    void setFirstFile(const QByteArray& path);
-    const QByteArray& firstFile() const { return m_firstFile; }
+    // The first file's path (the file system's bytes; empty: none).
+    const QByteArray& firstFile() const;
     // Whether the lists beside the first file are still being read.
     bool isLookingBeside() const { return m_beside->isPending(); }
-    // The first file's digest in algorithm, once computed: found entries are checked against it.
-    void setFirstDigest(Algorithm algorithm, const QString& digest);
-    // The first file's digest in algorithm could not be computed.
-    void setFirstDigestFailed(Algorithm algorithm);
     // Reads every list beside the first file. Their entry fills the field unless it holds the user's text.
     void lookBesideFirstFile();
     // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
@@ -143,6 +138,11 @@ private:
     };
 
     void onTextChanged(const QString& text);
+    // Another first file was chosen (the same path again included): a digest found, the lists read and
+    // their signatures (a held alarm too) for the choice before go.
+    void onFirstFileChanged();
+    // A digest of the first file became known: which of disagreeing entries fills the field depends on it.
+    void onDigestsChanged();
     // Puts text into the field with where it came from.
     void put(const QString& text, const QList<Source>& sources);
     void setSources(const QList<Source>& sources);
@@ -155,8 +155,6 @@ private:
     void updateToolTip();
     QString shownCase(const QString& digest) const;
     QString firstName() const;
-    // The digest of the first file in algorithm, lower case, once known.
-    std::optional<std::string> firstDigest(Algorithm algorithm) const;
     // The lines for the first file in the user's text; none when the field holds a found digest.
     std::vector<CheckText::Reading::Line> usersLines() const;
     // Checks the signatures of the list at index in m_reads.
@@ -169,9 +167,7 @@ private:
     TextBox* m_field;
     ChecksumLookup* m_beside;
     ChecksumLookup* m_dropped;
-    QByteArray m_firstFile;
-    QMap<Algorithm, QString> m_firstDigests; // lower case
-    QSet<Algorithm> m_failedDigests;
+    FirstFile& m_first;
     QList<Source> m_sources;
     // The lists read for the first file: those beside it, then those dropped on the field.
     bool m_haveLists = false;

@@ -167,13 +167,16 @@ void frmMain::buildControls() {
     lblClipboard = makeLabel(Picture1, "lblClipboard", QStringLiteral("Clipboard:"), font12, labelColour,
                              twipRect(120, 5280, 1215, 495), false);
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
-    m_check = new CheckField(txtClipboard, m_services.background, this);
+    m_first = new FirstFile(m_digests, this);
+    m_check = new CheckField(txtClipboard, *m_first, m_services.background, this);
+    m_first->setWanted([this] { return algorithmsWanted(); });
+    connect(m_first, &FirstFile::digestsChanged, this, [this] { updateColours(); });
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
     connect(m_check, &CheckField::signaturesChanged, this, [this] {
         updateColours();
         // An entry in another algorithm wants the first file's digest in it too; read once this call is over.
         QMetaObject::invokeMethod(
-            this, [this] { scheduleOtherRead(false); }, Qt::QueuedConnection);
+            this, [this] { m_first->scheduleReads(false); }, Qt::QueuedConnection);
     });
     connect(m_check, &CheckField::sourcesChanged, this, [this] { updateColours(); });
     // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
@@ -188,10 +191,6 @@ void frmMain::buildControls() {
         m_verdictPercent = percent;
         updateColours();
     });
-    m_otherReadPause = new QTimer(this);
-    m_otherReadPause->setSingleShot(true);
-    m_otherReadPause->setInterval(otherReadPauseMs);
-    connect(m_otherReadPause, &QTimer::timeout, this, [this] { readOtherAlgorithm(); });
 
     // Names for assistive tools where the label beside a control does not tell which one it is.
     txtMD5File->setAccessibleName(QStringLiteral("File"));
@@ -418,13 +417,10 @@ void frmMain::updateColours() {
     // The check field: its colour and its verdict in words from one state.
     const CheckText::Reading reading = checkReading();
     std::optional<std::string> computed;
-    if (reading.algorithm && m_firstState == State::Holds) {
-        const auto found = m_firstDigests.find(*reading.algorithm);
-        if (found != m_firstDigests.end())
-            computed = found->second.toLower().toStdString();
-    }
+    if (reading.algorithm && m_firstState == State::Holds)
+        computed = m_first->digest(*reading.algorithm);
     Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
-    if (judged.state == Verdict::State::Reading && reading.algorithm && m_otherFailed.count(*reading.algorithm))
+    if (judged.state == Verdict::State::Reading && reading.algorithm && m_first->hasFailed(*reading.algorithm))
         judged.state = Verdict::State::CannotRead;
     // The lists' signatures: an altered list is red whatever the digest says, and nothing is green before
     // the signature is known. The words come first, so the colour never shows without them.
@@ -440,7 +436,7 @@ void frmMain::updateColours() {
 
 CheckText::Reading frmMain::checkReading() const {
     // A checksum line names the first file by its last component, in any case.
-    const QString firstName = QFile::decodeName(m_check->firstFile().mid(m_check->firstFile().lastIndexOf('/') + 1));
+    const QString firstName = m_first->name();
     const auto sameName = [](std::string_view a, std::string_view b) {
         return QString::fromUtf8(a.data(), qsizetype(a.size()))
                    .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
@@ -457,93 +453,17 @@ CheckText::Reading frmMain::checkReading() const {
     return reading;
 }
 
-std::vector<Algorithm> frmMain::otherAlgorithmsNeeded() const {
+QSet<Algorithm> frmMain::algorithmsWanted() const {
     QSet<Algorithm> wanted = m_check->algorithmsOfEntries();
     const CheckText::Reading reading = checkReading();
     if (reading.kind == CheckText::Reading::Kind::Digest && reading.algorithm)
         wanted.insert(*reading.algorithm);
-    std::vector<Algorithm> needed;
-    for (Algorithm algorithm : std::as_const(wanted))
-        if (algorithm != Algorithm::Md5 && !m_firstDigests.count(algorithm) && !m_otherFailed.count(algorithm))
-            needed.push_back(algorithm);
-    std::sort(needed.begin(), needed.end());
-    return needed;
-}
-
-void frmMain::scheduleOtherRead(bool typed) {
-    const std::vector<Algorithm> needed = otherAlgorithmsNeeded();
-    const bool wanted = !needed.empty() && m_firstState == State::Holds && !m_check->firstFile().isEmpty();
-    // A read that does not cover what is now needed is no use any more; one that does goes on.
-    const bool covered = std::includes(m_otherReading.begin(), m_otherReading.end(), needed.begin(), needed.end());
-    if (!m_otherReading.empty() && (!wanted || !covered))
-        cancelOtherRead();
-    if (!wanted) {
-        m_otherReadPause->stop();
-        return;
-    }
-    if (!m_otherReading.empty())
-        return;
-    // Typing waits for a pause; a paste or a found entry is read at once.
-    if (typed)
-        m_otherReadPause->start();
-    else
-        readOtherAlgorithm();
-}
-
-void frmMain::forgetFirstDigests() {
-    cancelOtherRead();
-    m_firstDigests.clear();
-    m_otherFailed.clear();
-    m_verdictPercent = -1;
-}
-
-void frmMain::cancelOtherRead() {
-    m_otherReadPause->stop();
-    m_digests.newTicket(DigestRunner::OtherAlgorithm);
-    m_otherReading.clear();
-}
-
-void frmMain::readOtherAlgorithm() {
-    const std::vector<Algorithm> needed = otherAlgorithmsNeeded();
-    if (needed.empty() || m_unloaded || m_firstState != State::Holds || !m_otherReading.empty())
-        return;
-    const QByteArray path = m_check->firstFile();
-    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::OtherAlgorithm);
-    m_otherReading = needed;
-    m_otherTicket = ticket.id;
-    const QPointer<frmMain> self(this);
-    try {
-        DigestRunner::BusyScope busy(m_digests);
-        const std::map<Algorithm, QString> digests = m_digests.digests(path, ticket, needed);
-        busy.end();
-        m_otherReading.clear();
-        for (const auto& [algorithm, digest] : digests) {
-            m_firstDigests[algorithm] = digest;
-            m_check->setFirstDigest(algorithm, digest);
-        }
-    } catch (const DigestCancelled&) {
-        // Superseded, cleared or closed; a read started since is another's.
-        if (self && m_otherTicket == ticket.id)
-            m_otherReading.clear();
-        return;
-    } catch (const Md5Error&) {
-        if (!self)
-            return;
-        m_otherReading.clear();
-        for (Algorithm algorithm : needed) {
-            m_otherFailed.insert(algorithm);
-            m_check->setFirstDigestFailed(algorithm);
-        }
-    }
-    if (!self)
-        return;
-    updateColours();
-    // Entries found meanwhile may want more.
-    scheduleOtherRead(false);
+    return wanted;
 }
 
 void frmMain::setFirstState(State state) {
     m_firstState = state;
+    m_first->setHeld(state == State::Holds);
     updateColours();
 }
 
@@ -603,7 +523,7 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         job.clear = [this] {
             m_check->cancelLookups();
             txtVerify->clear();
-            forgetFirstDigests();
+            m_first->forgetDigests();
             txtVerify->setPlaceholderText(QString());
         };
         // A start-up path that cannot be read says why in the first digest's field, so a red check field
@@ -612,30 +532,23 @@ DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& pat
         job.setState = [this](State state) { setFirstState(state); };
         job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
             txtMD5File->setText(shown);
-            forgetFirstDigests();
-            m_check->setFirstFile(bytes);
+            m_first->setPath(bytes);
             // The lists beside the file are read while its digest starts: what they give by the time the
             // read begins decides its algorithms.
             m_check->lookBesideFirstFile();
         };
         job.readyToRead = [this] { return !m_check->isLookingBeside(); };
         job.readyWaitMs = lookupWaitMs;
-        job.otherAlgorithms = [this] { return otherAlgorithmsNeeded(); };
+        job.otherAlgorithms = [this] { return m_first->missing(); };
         job.showDigest = [this](const QString& digest) {
-            m_firstDigests[Algorithm::Md5] = digest;
-            m_check->setFirstDigest(Algorithm::Md5, digest);
+            m_first->setDigest(Algorithm::Md5, digest);
             txtVerify->setText(digest);
         };
-        job.showOthers = [this](const std::map<Algorithm, QString>& digests) {
-            for (const auto& [algorithm, digest] : digests)
-                m_firstDigests[algorithm] = digest;
-            for (const auto& [algorithm, digest] : digests)
-                m_check->setFirstDigest(algorithm, digest);
-        };
+        job.showOthers = [this](const std::map<Algorithm, QString>& digests) { m_first->setDigests(digests); };
         job.settled = [this](State) {
             cmdCompare->setEnabled(true);
             // The check's algorithm may have changed while the file was read.
-            scheduleOtherRead(false);
+            m_first->scheduleReads(false);
         };
     } else {
         job.clear = [this] {
@@ -684,10 +597,10 @@ void frmMain::digestSecondFile(const QString& path) {
 void frmMain::cmdClear_Click() {
     // Running digests of either file stop and write nothing; every side is emptied without a failure.
     m_digests.cancelAll();
-    forgetFirstDigests();
     m_check->cancelLookups();
-    m_check->setFirstFile(QByteArray());
+    m_first->setPath(QByteArray());
     m_firstState = m_secondState = State::Empty;
+    m_first->setHeld(false);
     txtMD5File->clear();
     txtVerify->clear();
     txtVerify->setPlaceholderText(QString());
@@ -738,7 +651,7 @@ void frmMain::txtClipboard_Change() {
     m_checkState = m_check->counts() ? State::Holds : State::Empty;
     updateColours();
     const QList<CheckField::Source>& sources = m_check->sources();
-    scheduleOtherRead(sources.isEmpty() || sources.front().kind == CheckField::Source::Kind::Typed);
+    m_first->scheduleReads(sources.isEmpty() || sources.front().kind == CheckField::Source::Kind::Typed);
 }
 
 // ---- window ----
@@ -746,6 +659,7 @@ void frmMain::txtClipboard_Change() {
 void frmMain::closeEvent(QCloseEvent* event) {
     m_unloaded = true;
     m_digests.stop();
+    m_first->unload();
     m_check->close();
     QWidget::closeEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DigestRunner.h"
+#include "app/FirstFile.h"
 #include "app/Version.h"
 #include "app/rules/DigestColours.h"
 #include "app/rules/HoverRules.h"
@@ -105,7 +106,7 @@ public:
     // then decides the read's algorithms), and the pause in typing before a digest in another algorithm
     // than those computed is read.
     static constexpr int lookupWaitMs = 300;
-    static constexpr int otherReadPauseMs = 500;
+    static constexpr int otherReadPauseMs = FirstFile::typingPauseMs;
     static constexpr const char* caption = "Ferrow-MD5 Check Utility  v" FERROW_VERSION;
 
 signals:
@@ -133,17 +134,8 @@ private:
     void updateColours();
     // What the check field says, for the first file; a digest from a checksum file has its algorithm.
     CheckText::Reading checkReading() const;
-    // The check's algorithm when it is not MD5 (which every read of the first file computes).
-    // The algorithms of every entry that counts (the field's text and the lists'), other than MD5, whose
-    // digest of the first file is neither known nor failed.
-    std::vector<Algorithm> otherAlgorithmsNeeded() const;
-    // Reads the first file again for the check's algorithm when no read computed it: after a pause when
-    // the user types, at once otherwise. A change to another algorithm, or to none, cancels such a read.
-    void scheduleOtherRead(bool typed);
-    void readOtherAlgorithm();
-    void cancelOtherRead();
-    // The first file changed or went: its digests and their reads go.
-    void forgetFirstDigests();
+    // Every algorithm the check field wants the first file's digest in: its text's and its entries'.
+    QSet<Algorithm> algorithmsWanted() const;
     void setFirstState(State state);
     void setSecondState(State state);
     // A digest's field whose file cannot be read says why, greyed: "Cannot read: Permission denied".
@@ -172,13 +164,9 @@ private:
     State m_firstState = State::Empty;
     State m_secondState = State::Empty;
     State m_checkState = State::Empty;
-    // The first file's digests by algorithm (capitals): the MD5, and others read for the check field.
-    std::map<Algorithm, QString> m_firstDigests;
-    std::vector<Algorithm> m_otherReading; // a read of the first file for these algorithms is under way
-    std::uint64_t m_otherTicket = 0;
-    std::set<Algorithm> m_otherFailed; // reads that failed
-    int m_verdictPercent = -1;         // how far the read the verdict waits for has got
-    QTimer* m_otherReadPause = nullptr;
+    // The first file: its path, its digests, the reads of other algorithms.
+    FirstFile* m_first = nullptr;
+    int m_verdictPercent = -1; // how far the read the verdict waits for has got
     bool m_unloaded = false;
 
     CheckField* m_check = nullptr;
