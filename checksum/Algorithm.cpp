@@ -1,7 +1,6 @@
 #include "checksum/Algorithm.h"
 
-#include <algorithm>
-#include <cctype>
+#include "checksum/Ascii.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ const Row& row(Algorithm algorithm) {
     return rows[static_cast<int>(algorithm)];
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 namespace Algorithms {
@@ -47,14 +40,14 @@ std::string_view key(Algorithm algorithm) {
 
 std::optional<Algorithm> fromKey(std::string_view text) {
     for (const Row& r : rows)
-        if (sameIgnoringCase(text, r.key))
+        if (Ascii::equalsIgnoringCase(text, r.key))
             return r.algorithm;
     return std::nullopt;
 }
 
 std::optional<Algorithm> fromTag(std::string_view tag) {
     for (const Row& r : rows)
-        if (sameIgnoringCase(tag, r.tag) || (!r.sha2.empty() && sameIgnoringCase(tag, r.sha2)))
+        if (Ascii::equalsIgnoringCase(tag, r.tag) || (!r.sha2.empty() && Ascii::equalsIgnoringCase(tag, r.sha2)))
             return r.algorithm;
     return std::nullopt;
 }
