@@ -3,6 +3,7 @@
 #include "checksum/Ascii.h"
 #include "checksum/DigestText.h"
 #include "checksum/FileSource.h"
+#include "checksum/ListNames.h"
 #include "checksum/Md5Error.h"
 
 #include <algorithm>
@@ -190,35 +191,6 @@ std::optional<std::pair<std::string_view, std::string>> parseGroupedHead(std::st
 }
 
 } // namespace
-
-std::optional<Algorithm> algorithmOfName(std::string_view listName) {
-    for (Algorithm algorithm : Algorithms::all) {
-        const std::string key(Algorithms::key(algorithm));
-        for (const std::string& listed : {key + "sums", key + "sum.txt", key + "sums.txt"})
-            if (Ascii::equalsIgnoringCase(listName, listed))
-                return algorithm;
-        for (const std::string& suffix : {"." + key, "." + key + "sum"})
-            if (listName.size() > suffix.size() && Ascii::endsWithIgnoringCase(listName, suffix))
-                return algorithm;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> sidecarTarget(std::string_view listName) {
-    for (Algorithm algorithm : Algorithms::all) {
-        const std::string key(Algorithms::key(algorithm));
-        for (const std::string& suffix : {"." + key, "." + key + "sum"})
-            if (listName.size() > suffix.size() && Ascii::endsWithIgnoringCase(listName, suffix))
-                return std::string(listName.substr(0, listName.size() - suffix.size()));
-    }
-    return std::nullopt;
-}
-
-bool isSignatureName(std::string_view name) {
-    constexpr std::string_view suffixes[] = {".asc", ".sig", ".gpg", ".sign"};
-    return std::any_of(std::begin(suffixes), std::end(suffixes),
-                       [name](std::string_view suffix) { return Ascii::endsWithIgnoringCase(name, suffix); });
-}
 
 bool isClearSignedHeader(std::string_view line) {
     return isArmourLine(line, {}, kBeginSigned);
@@ -523,8 +495,8 @@ struct Reader::State {
 
 Reader::Reader(std::string_view listName) : m(new State) {
     if (!listName.empty()) {
-        m->named = algorithmOfName(listName);
-        m->sidecar = sidecarTarget(listName);
+        m->named = ListNames::algorithmOfName(listName);
+        m->sidecar = ListNames::sidecarTarget(listName);
     }
 }
 

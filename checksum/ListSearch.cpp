@@ -1,6 +1,7 @@
 #include "checksum/ListSearch.h"
 
 #include "checksum/Ascii.h"
+#include "checksum/ListNames.h"
 
 #include <algorithm>
 #include <set>
@@ -14,7 +15,7 @@ void readInto(Result& result, const std::filesystem::path& folder, const Candida
               const std::filesystem::path& wanted, std::stop_token stop, std::function<bool()> expired) {
     // A bare digest in the file's own sidecar names the file, whatever the case of the sidecar's name.
     const std::optional<std::string> sidecarOf =
-        candidate.ownSidecar ? ChecksumList::sidecarTarget(candidate.name) : std::nullopt;
+        candidate.ownSidecar ? ListNames::sidecarTarget(candidate.name) : std::nullopt;
     ChecksumList::ReadOptions read;
     read.stop = stop;
     read.expired = std::move(expired);
@@ -66,9 +67,9 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, std::st
     const std::set<std::string_view> present(names.begin(), names.end());
     std::vector<Candidate> found;
     for (const std::string& name : names) {
-        if (name == fileName || ChecksumList::isSignatureName(name))
+        if (name == fileName || !ListNames::isReadBeside(name))
             continue;
-        if (const std::optional<std::string> target = ChecksumList::sidecarTarget(name)) {
+        if (const std::optional<std::string> target = ListNames::sidecarTarget(name)) {
             if (*target == fileName || (!present.contains(*target) && Ascii::equalsIgnoringCase(*target, fileName)))
                 found.push_back({name, true});
             else if (!present.contains(*target))
@@ -76,8 +77,7 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, std::st
             // else: another file's sidecar
             continue;
         }
-        if (ChecksumList::algorithmOfName(name) || Ascii::findIgnoringCase(name, "checksum") != std::string_view::npos)
-            found.push_back({name, false});
+        found.push_back({name, false});
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.name < b.name; });
     return found;
@@ -141,7 +141,7 @@ Result searchList(const std::filesystem::path& list, const std::filesystem::path
     const Clock::time_point deadline = now() + options.budget;
     result.folder = list.parent_path().empty() ? std::filesystem::path(".") : list.parent_path();
     const std::string name = list.filename().string();
-    const std::optional<std::string> sidecarOf = ChecksumList::sidecarTarget(name);
+    const std::optional<std::string> sidecarOf = ListNames::sidecarTarget(name);
     const Candidate candidate{name, sidecarOf && *sidecarOf == target.filename().string()};
     readInto(result, result.folder, candidate, target.lexically_normal(), options.stop,
              [&] { return now() >= deadline; });
