@@ -8,6 +8,7 @@
 #include "app/MainDropTarget.h"
 #include "app/Settings.h"
 #include "app/rules/DialogFolders.h"
+#include "app/rules/FirstFileLines.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
 #include "app/widgets/ElidedLabel.h"
@@ -439,13 +440,7 @@ void frmMain::updateColours() {
 }
 
 CheckText::Reading frmMain::checkReading() const {
-    // A checksum line names the first file by its last component, in any case.
-    const QString firstName = QFile::decodeName(m_check->firstFile().mid(m_check->firstFile().lastIndexOf('/') + 1));
-    const auto sameName = [](std::string_view a, std::string_view b) {
-        return QString::fromUtf8(a.data(), qsizetype(a.size()))
-                   .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-    };
-    CheckText::Reading reading = CheckText::read(txtClipboard->text().toStdString(), firstName.toStdString(), sameName);
+    CheckText::Reading reading = FirstFileLines::read(txtClipboard->text(), m_check->firstFile());
     // A digest from a checksum file has the algorithm the file gives.
     const QList<CheckField::Source>& sources = m_check->sources();
     if (reading.kind == CheckText::Reading::Kind::Digest && !sources.isEmpty() &&
