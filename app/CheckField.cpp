@@ -1,7 +1,7 @@
 #include "app/CheckField.h"
 
 #include "app/FirstFile.h"
-
+#include "app/rules/FirstFileLines.h"
 #include "app/rules/Messages.h"
 #include "app/rules/NameLookalike.h"
 #include "app/widgets/TextBox.h"
@@ -69,7 +69,7 @@ bool CheckField::holdsDigest() const {
 }
 
 QString CheckField::firstName() const {
-    return m_first.name();
+    return FirstFileLines::nameOf(m_first.path());
 }
 
 QString CheckField::listName(const QByteArray& path) const {
@@ -83,16 +83,14 @@ bool CheckField::holdsFound() const {
 bool CheckField::holdsUsersText() const {
     if (m_sources.isEmpty() || holdsFound())
         return false;
-    const CheckText::Reading reading =
-        CheckText::read(m_field->text().toStdString(), firstName().toStdString(), Messages::sameFileName);
+    const CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
     return reading.kind == CheckText::Reading::Kind::Digest || reading.kind == CheckText::Reading::Kind::OtherFile;
 }
 
 std::vector<CheckText::Reading::Line> CheckField::usersLines() const {
     if (m_sources.isEmpty() || holdsFound() || !m_counts)
         return {};
-    CheckText::Reading reading =
-        CheckText::read(m_field->text().toStdString(), firstName().toStdString(), Messages::sameFileName);
+    CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
     if (reading.kind != CheckText::Reading::Kind::Digest)
         return {};
     return std::move(reading.lines);
@@ -542,8 +540,7 @@ void CheckField::updateToolTip() {
             lines << Messages::entriesDisagree(entries);
         }
     } else if (!m_sources.isEmpty()) {
-        const CheckText::Reading reading =
-            CheckText::read(m_field->text().toStdString(), target.toStdString(), Messages::sameFileName);
+        const CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
         if (reading.kind == CheckText::Reading::Kind::OtherFile) {
             lines << Messages::lineForOtherFile(nameOf(reading.otherName), target);
         } else if (reading.kind == CheckText::Reading::Kind::Digest && m_haveLists && reading.algorithm) {

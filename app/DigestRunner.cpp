@@ -1,5 +1,6 @@
 #include "app/DigestRunner.h"
 
+#include "app/SkippedSteps.h"
 #include "checksum/basMD5.h"
 
 #include <QElapsedTimer>
@@ -22,9 +23,9 @@ private:
     F m_f;
 };
 
-// Runs one step of a sequence whose steps are each guarded when guard is set: a failure skips only that
-// step. A cancelled digest is not a failure of the step; it ends the whole sequence.
-template <typename Action> void step(bool guard, Action&& action) {
+// Runs one step of a sequence whose steps are each guarded when guard is set (start-up): a failure skips
+// only that step, and is logged. A cancelled digest is not a failure of the step; it ends the whole sequence.
+template <typename Action> void step(bool guard, const char* name, Action&& action) {
     if (!guard) {
         action();
         return;
@@ -34,6 +35,7 @@ template <typename Action> void step(bool guard, Action&& action) {
     } catch (const DigestCancelled&) {
         throw;
     } catch (...) {
+        SkippedSteps::logCurrent(lcStartup(), name);
     }
 }
 
@@ -135,24 +137,24 @@ void DigestRunner::run(const Job& job) {
     const bool chosen = !job.shownPath.isEmpty();
     const Ticket ticket = newTicket(job.slot);
     if (job.clear)
-        step(guard, job.clear);
-    step(guard, [&] { job.setState(chosen ? State::Running : State::Empty); });
+        step(guard, "clear the row", job.clear);
+    step(guard, "show the row's state", [&] { job.setState(chosen ? State::Running : State::Empty); });
     try {
         BusyScope busy(*this);
-        step(guard, [&] { yieldOnce(ticket); });
-        step(guard, [&] { job.showPath(job.shownPath); });
+        step(guard, "let the window paint", [&] { yieldOnce(ticket); });
+        step(guard, "show the path", [&] { job.showPath(job.shownPath); });
         if (job.yieldAfterPath)
-            step(guard, [&] { yieldOnce(ticket); });
+            step(guard, "let the window paint", [&] { yieldOnce(ticket); });
         if (chosen) {
             State outcome = State::Failed;
             try {
                 if (!job.path)
                     throw *job.refusal;
                 if (job.readyToRead)
-                    step(guard, [&] { waitUntilReady(job, ticket); });
+                    step(guard, "wait until the file can be read", [&] { waitUntilReady(job, ticket); });
                 std::vector<Algorithm> algorithms{Algorithm::Md5};
                 if (job.otherAlgorithms) {
-                    step(guard, [&] {
+                    step(guard, "ask which other algorithms to compute", [&] {
                         for (const Algorithm other : job.otherAlgorithms())
                             if (std::find(algorithms.begin(), algorithms.end(), other) == algorithms.end())
                                 algorithms.push_back(other);
@@ -164,13 +166,13 @@ void DigestRunner::run(const Job& job) {
                 outcome = State::Holds;
                 if (job.showOthers && texts.size() > 1) {
                     texts.erase(Algorithm::Md5);
-                    step(guard, [&] { job.showOthers(texts); });
+                    step(guard, "show the other digests", [&] { job.showOthers(texts); });
                 }
             } catch (const DigestCancelled&) {
                 throw;
             } catch (const Md5Error& error) {
                 if (job.startUp && job.startUpFailed && isCurrent(ticket))
-                    step(guard, [&] { job.startUpFailed(error); });
+                    step(guard, "show why the file cannot be read", [&] { job.startUpFailed(error); });
                 if (!job.startUp) {
                     busy.end();
                     if (isCurrent(ticket)) {
@@ -182,15 +184,16 @@ void DigestRunner::run(const Job& job) {
             } catch (...) {
                 if (!job.startUp)
                     throw;
+                SkippedSteps::logCurrent(lcStartup(), "digest the file");
             }
             if (!isCurrent(ticket))
                 throw DigestCancelled{};
-            step(guard, [&] { job.setState(outcome); });
+            step(guard, "show the row's state", [&] { job.setState(outcome); });
             if (job.settled)
-                step(guard, [&] { job.settled(outcome); });
+                step(guard, "tell the window the digest settled", [&] { job.settled(outcome); });
         }
         busy.end();
-        step(guard, [&] { yieldOnce(ticket); });
+        step(guard, "let the window paint", [&] { yieldOnce(ticket); });
     } catch (const DigestCancelled&) {
         // Cleared, superseded or closed meanwhile: the digest leaves no trace.
     }

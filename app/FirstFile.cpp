@@ -1,9 +1,10 @@
 #include "app/FirstFile.h"
 
+#include "app/rules/FirstFileLines.h"
+
 #include "checksum/DigestCancelled.h"
 #include "checksum/Md5Error.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -25,7 +26,7 @@ void FirstFile::setPath(const QByteArray& path) {
 }
 
 QString FirstFile::name() const {
-    return QFile::decodeName(m_path.mid(m_path.lastIndexOf('/') + 1));
+    return FirstFileLines::nameOf(m_path);
 }
 
 void FirstFile::setHeld(bool held) {

@@ -1,6 +1,7 @@
 #include "app/FormSupport.h"
 
 #include "app/Fonts.h"
+#include "app/SkippedSteps.h"
 #include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
 #include "forms/OleColor.h"
@@ -20,6 +21,7 @@ std::unique_ptr<clsShadow> attachShadow(QWidget* window, const SystemInfo& syste
         shadow->setColor(rgbColor(0, 0, 255));
         return shadow;
     } catch (...) {
+        SkippedSteps::logCurrent(lcStartup(), "attach the drop shadow");
         return nullptr;
     }
 }
@@ -28,6 +30,7 @@ void openAddress(UrlOpener& opener, const QString& address) {
     try {
         opener.openUrl(address);
     } catch (...) {
+        SkippedSteps::logCurrent(lcCommands(), "open a link's address");
     }
 }
 

@@ -175,23 +175,7 @@ void ListCheckModel::setResults(std::size_t first, std::vector<CheckResult> resu
         std::optional<CheckResult>& slot = m_results[first + i];
         if (!slot)
             --m_counts.pending;
-        switch (results[i].status) {
-        case CheckResult::Status::Ok:
-            ++m_counts.ok;
-            break;
-        case CheckResult::Status::Failed:
-            ++m_counts.failed;
-            break;
-        case CheckResult::Status::Missing:
-            ++m_counts.missing;
-            break;
-        case CheckResult::Status::Unreadable:
-            ++m_counts.unreadable;
-            break;
-        case CheckResult::Status::Changed:
-            ++m_counts.changed;
-            break;
-        }
+        m_counts.add(results[i].status);
         slot = std::move(results[i]);
     }
     emit dataChanged(index(int(first), 0), index(int(first + results.size()) - 1, ColumnCount - 1));

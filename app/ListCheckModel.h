@@ -38,8 +38,8 @@ public:
     // Results for consecutive rows from first on.
     void setResults(std::size_t first, std::vector<CheckResult> results);
 
-    struct Counts {
-        int ok = 0, failed = 0, missing = 0, unreadable = 0, changed = 0, pending = 0;
+    struct Counts : CheckCounts {
+        int pending = 0; // rows without a result
     };
     Counts counts() const { return m_counts; }
     // "998 OK · 1 failed · 1 missing": the kinds of result there are, OK always.

@@ -7,7 +7,9 @@
 #include "app/LastFolder.h"
 #include "app/MainDropTarget.h"
 #include "app/Settings.h"
+#include "app/SkippedSteps.h"
 #include "app/rules/DialogFolders.h"
+#include "app/rules/FirstFileLines.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
 #include "app/widgets/ElidedLabel.h"
@@ -54,14 +56,15 @@ constexpr const char* fileFilter = "All Files [*.*]|*.*";
 constexpr OleColor white = 0x00FFFFFF;
 constexpr OleColor buttonText = systemColorFlag + 18u;
 
-// Runs one action of a handler whose actions are each guarded: a failure skips only that action. A
-// cancelled digest is not a failure of the action; it ends the whole handler.
-template <typename Action> void guarded(Action&& action) {
+// Runs one action of a handler whose actions are each guarded: a failure skips only that action, and is
+// logged in category. A cancelled digest is not a failure of the action; it ends the whole handler.
+template <typename Action> void guarded(const QLoggingCategory& category, const char* name, Action&& action) {
     try {
         action();
     } catch (const DigestCancelled&) {
         throw;
     } catch (...) {
+        SkippedSteps::logCurrent(category, name);
     }
 }
 
@@ -357,27 +360,29 @@ void frmMain::releaseShadow() {
 
 void frmMain::Form_Load() {
     // 1. The drop shadow.
-    guarded([&] { m_shadow = FormSupport::attachShadow(this, m_services.system); });
+    guarded(lcStartup(), "attach the drop shadow",
+            [&] { m_shadow = FormSupport::attachShadow(this, m_services.system); });
     // 2, 3. Compare waits for a first digest; the path fields only show paths.
-    guarded([&] { cmdCompare->setEnabled(false); });
-    guarded([&] { txtMD5File->setEnabled(false); });
-    guarded([&] { txtComparePath->setEnabled(false); });
+    guarded(lcStartup(), "disable Compare", [&] { cmdCompare->setEnabled(false); });
+    guarded(lcStartup(), "disable the first path field", [&] { txtMD5File->setEnabled(false); });
+    guarded(lcStartup(), "disable the second path field", [&] { txtComparePath->setEnabled(false); });
     // 4. The busy animation, on the white of the window's body, hidden until a digest runs. A file
     // beside the program (the build tree) wins; an installed program uses its built-in copy.
-    guarded([&] {
+    guarded(lcStartup(), "load the busy animation", [&] {
         if (!AniGif2->load(QCoreApplication::applicationDirPath() + QStringLiteral("/busy.gif")))
             AniGif2->load(QLatin1String(ferrow::pictures::busyGif));
     });
-    guarded([&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
-    guarded([&] { AniGif2->setVisible(false); });
+    guarded(lcStartup(), "set the busy animation's background",
+            [&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
+    guarded(lcStartup(), "hide the busy animation", [&] { AniGif2->setVisible(false); });
     // 5. The clipboard's text goes into the check field.
     // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
-    guarded([&] { m_check->paste(m_services.clipboard.text()); });
+    guarded(lcStartup(), "paste the clipboard", [&] { m_check->paste(m_services.clipboard.text()); });
     // 6. Show the window centred, with the background taking the focus, and let it paint.
-    guarded([&] { FormSupport::centreOnScreen(this); });
-    guarded([&] { Picture1->setFocus(); });
-    guarded([&] { show(); });
-    guarded([&] { m_services.yieldNow(); });
+    guarded(lcStartup(), "centre the window", [&] { FormSupport::centreOnScreen(this); });
+    guarded(lcStartup(), "focus the background", [&] { Picture1->setFocus(); });
+    guarded(lcStartup(), "show the window", [&] { show(); });
+    guarded(lcStartup(), "let the window paint", [&] { m_services.yieldNow(); });
     // 7. No command line: nothing more to do.
     if (m_commandLine.isEmpty() || m_unloaded)
         return;
@@ -435,13 +440,7 @@ void frmMain::updateColours() {
 }
 
 CheckText::Reading frmMain::checkReading() const {
-    // A checksum line names the first file by its last component, in any case.
-    const QString firstName = m_first->name();
-    const auto sameName = [](std::string_view a, std::string_view b) {
-        return QString::fromUtf8(a.data(), qsizetype(a.size()))
-                   .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-    };
-    CheckText::Reading reading = CheckText::read(txtClipboard->text().toStdString(), firstName.toStdString(), sameName);
+    CheckText::Reading reading = FirstFileLines::read(txtClipboard->text(), m_first->path());
     // A digest from a checksum file has the algorithm the file gives.
     const QList<CheckField::Source>& sources = m_check->sources();
     if (reading.kind == CheckText::Reading::Kind::Digest && !sources.isEmpty() &&
@@ -640,9 +639,10 @@ void frmMain::cbPaste_Click() {
 void frmMain::chkUppercase_Click() {
     const bool upper = chkUppercase->isChecked();
     for (TextBox* box : {txtVerify, txtCompareFile})
-        guarded([&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
-    guarded([&] { m_check->setUpperCase(upper); });
-    guarded([&] { updateColours(); });
+        guarded(lcCommands(), "change a digest's case",
+                [&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
+    guarded(lcCommands(), "change the check field's case", [&] { m_check->setUpperCase(upper); });
+    guarded(lcCommands(), "update the colours", [&] { updateColours(); });
 }
 
 void frmMain::txtClipboard_Change() {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The digest algorithms a checksum may be given in. The window is an MD5 utility first; the others are
 // recognised where a publisher gives them (a list's name or tag, or the length of a pasted digest).
@@ -25,6 +26,11 @@ std::optional<Algorithm> fromTag(std::string_view tag);
 int hexLength(Algorithm algorithm);
 // The algorithm whose digests have this many hex digits, or nothing.
 std::optional<Algorithm> fromHexLength(std::size_t digits);
+// The whole names of its lists, as publishers give them ("MD5SUMS", "md5sum.txt", "md5sums.txt"); a list's name
+// is one of them in any case.
+std::vector<std::string> listNames(Algorithm algorithm);
+// The ends of a sidecar's name, the list of one file named after it (".md5", ".md5sum"; any case).
+std::vector<std::string> sidecarSuffixes(Algorithm algorithm);
 // Higher is stronger; orders the entries found for one file (the stronger one fills the field).
 int strength(Algorithm algorithm);
 

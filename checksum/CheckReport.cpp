@@ -2,6 +2,14 @@
 
 namespace CheckReport {
 
+namespace {
+
+int couldNotRead(const CheckCounts& results) {
+    return results.missing + results.unreadable + results.changed;
+}
+
+} // namespace
+
 std::string escapedName(std::string_view name) {
     if (name.find('\n') == std::string_view::npos)
         return std::string(name);
@@ -42,22 +50,6 @@ std::string line(std::string_view name, CheckResult::Status status) {
     return text;
 }
 
-void count(Totals& totals, CheckResult::Status status) {
-    switch (status) {
-    case CheckResult::Status::Ok:
-        ++totals.ok;
-        break;
-    case CheckResult::Status::Failed:
-        ++totals.failed;
-        break;
-    case CheckResult::Status::Missing:
-    case CheckResult::Status::Unreadable:
-    case CheckResult::Status::Changed:
-        ++totals.unreadable;
-        break;
-    }
-}
-
 std::vector<std::string> entryWarnings(std::string_view name, const CheckResult& result) {
     switch (result.status) {
     case CheckResult::Status::Missing:
@@ -80,12 +72,11 @@ std::vector<std::string> totalWarnings(const Totals& totals) {
     if (totals.improperLines > 0)
         warnings.push_back(
             plural(totals.improperLines, "line is improperly formatted", "lines are improperly formatted"));
-    if (totals.unreadable > 0)
+    if (const int unreadable = couldNotRead(totals.results); unreadable > 0)
+        warnings.push_back(plural(unreadable, "listed file could not be read", "listed files could not be read"));
+    if (totals.results.failed > 0)
         warnings.push_back(
-            plural(totals.unreadable, "listed file could not be read", "listed files could not be read"));
-    if (totals.failed > 0)
-        warnings.push_back(
-            plural(totals.failed, "computed checksum did NOT match", "computed checksums did NOT match"));
+            plural(totals.results.failed, "computed checksum did NOT match", "computed checksums did NOT match"));
     return warnings;
 }
 
@@ -94,8 +85,9 @@ std::string noEntriesWarning(std::string_view listName) {
 }
 
 int exitStatus(const Totals& totals) {
-    const bool anyEntry = totals.ok + totals.failed + totals.unreadable > 0;
-    return anyEntry && totals.failed == 0 && totals.unreadable == 0 ? 0 : 1;
+    const CheckCounts& results = totals.results;
+    const bool anyEntry = results.ok + results.failed + couldNotRead(results) > 0;
+    return anyEntry && results.failed == 0 && couldNotRead(results) == 0 ? 0 : 1;
 }
 
 int write(ListChecker& checker, const std::vector<ListEntry>& entries, int improperLines, std::FILE* out,
@@ -115,7 +107,7 @@ int write(ListChecker& checker, const std::vector<ListEntry>& entries, int impro
         if (next == ListChecker::Next::NotYet)
             continue;
         const std::string& name = entries[index].name;
-        count(totals, result.status);
+        totals.results.add(result.status);
         const std::vector<std::string> warnings = entryWarnings(name, result);
         if (!warnings.empty()) {
             // The reason comes just before its line when both streams go to one terminal.

@@ -22,14 +22,12 @@ std::string escapedName(std::string_view name);
 // read is reported as one that could not be read.
 std::string line(std::string_view name, CheckResult::Status status);
 
-// What the warnings at the end count.
+// What the warnings at the end count: a missing file, one that could not be read and one that changed or was
+// replaced while it was read are all files that "could not be read".
 struct Totals {
     int improperLines = 0; // lines of the list that are no entry
-    int unreadable = 0;    // missing, unreadable, or changed or replaced while read
-    int failed = 0;        // digests that differ
-    int ok = 0;
+    CheckCounts results;
 };
-void count(Totals& totals, CheckResult::Status status);
 
 // The warnings for a single entry, without the program's prefix ("name: No such file or directory");
 // none for an entry that was read to the end and compared.

@@ -1,5 +1,6 @@
 #include "checksum/CheckText.h"
 
+#include "checksum/Ascii.h"
 #include "checksum/DigestText.h"
 #include "checksum/ListReader.h"
 
@@ -13,15 +14,6 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // Hex digits in groups separated by blanks, tabs or line breaks, joined in lower case.
 std::optional<std::string> hexGroups(std::string_view text) {
     std::string digits;
@@ -30,7 +22,7 @@ std::optional<std::string> hexGroups(std::string_view text) {
             continue;
         if (!DigestText::isHexDigit(c))
             return std::nullopt;
-        digits += lowerAscii(c);
+        digits += Ascii::toLower(c);
     }
     return digits;
 }
@@ -76,7 +68,7 @@ Reading read(std::string_view text, std::string_view firstFileName, const SameNa
     if (!entries.empty()) {
         const auto names = [&](const ListEntry& entry) {
             const std::string_view name = lastComponent(entry.name);
-            return sameName ? sameName(name, firstFileName) : sameIgnoringAsciiCase(name, firstFileName);
+            return sameName ? sameName(name, firstFileName) : Ascii::equalsIgnoringCase(name, firstFileName);
         };
         for (const ListEntry& entry : entries)
             if (names(entry))

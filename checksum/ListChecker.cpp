@@ -44,6 +44,26 @@ CheckResult openFailure(const Md5Error& error) {
 
 } // namespace
 
+void CheckCounts::add(CheckResult::Status status) {
+    switch (status) {
+    case CheckResult::Status::Ok:
+        ++ok;
+        break;
+    case CheckResult::Status::Failed:
+        ++failed;
+        break;
+    case CheckResult::Status::Missing:
+        ++missing;
+        break;
+    case CheckResult::Status::Unreadable:
+        ++unreadable;
+        break;
+    case CheckResult::Status::Changed:
+        ++changed;
+        break;
+    }
+}
+
 // One worker's file: the buffers it keeps from file to file and the state of the file it is checking.
 // Everything but the buffers' contents is guarded by Shared::mutex. A buffer's contents belong to whoever
 // took it out of free (a reader) or filled (the hasher) until it is put back.

@@ -33,6 +33,17 @@ struct CheckResult {
                              // it was read" or "replaced while it was read"
 };
 
+// How many results there are of each status.
+struct CheckCounts {
+    int ok = 0;
+    int failed = 0;
+    int missing = 0;
+    int unreadable = 0;
+    int changed = 0;
+
+    void add(CheckResult::Status status);
+};
+
 // Checks every entry of a checksum list on a few threads of its own, one per core by default. Each thread
 // takes the next entry not yet taken, reads the file into buffers it keeps from file to file and hashes
 // them whole; a thread with nothing left to take reads ahead for one still hashing, so a single large file

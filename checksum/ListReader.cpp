@@ -1,7 +1,9 @@
 #include "checksum/ListReader.h"
 
+#include "checksum/Ascii.h"
 #include "checksum/DigestText.h"
 #include "checksum/FileSource.h"
+#include "checksum/ListNames.h"
 #include "checksum/Md5Error.h"
 
 #include <algorithm>
@@ -16,23 +18,6 @@ namespace {
 
 constexpr std::string_view kBeginSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
 constexpr std::string_view kBeginSignature = "-----BEGIN PGP SIGNATURE-----";
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -69,12 +54,6 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-std::string lowerHex(std::string_view hex) {
-    std::string out(hex);
-    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-    return out;
-}
-
 // Hex digits in groups separated by blanks ("D4 1D 8C D9  8F 00"), joined in lower case; nothing when
 // the text holds anything else or no digit at all.
 std::optional<std::string> hexGroups(std::string_view text) {
@@ -84,7 +63,7 @@ std::optional<std::string> hexGroups(std::string_view text) {
             continue;
         if (!DigestText::isHexDigit(c))
             return std::nullopt;
-        digits += lowerAscii(c);
+        digits += Ascii::toLower(c);
     }
     if (digits.empty())
         return std::nullopt;
@@ -179,20 +158,14 @@ std::optional<std::pair<Algorithm, std::string_view>> parseHashOfHeader(std::str
         return std::nullopt;
     line.remove_suffix(1);
     constexpr std::string_view kHashOf = " hash of ";
-    std::size_t at = std::string_view::npos;
-    for (std::size_t i = 0; i + kHashOf.size() <= line.size(); ++i) {
-        if (equalsIgnoringCase(line.substr(i, kHashOf.size()), kHashOf)) {
-            at = i;
-            break;
-        }
-    }
+    const std::size_t at = Ascii::findIgnoringCase(line, kHashOf);
     if (at == std::string_view::npos)
         return std::nullopt;
     const std::optional<Algorithm> tag = Algorithms::fromTag(line.substr(0, at));
     if (!tag)
         return std::nullopt;
     std::string_view path = line.substr(at + kHashOf.size());
-    if (startsWithIgnoringCase(path, "file "))
+    if (Ascii::startsWithIgnoringCase(path, "file "))
         path.remove_prefix(5);
     const std::size_t slash = path.find_last_of("\\/");
     if (slash != std::string_view::npos)
@@ -218,35 +191,6 @@ std::optional<std::pair<std::string_view, std::string>> parseGroupedHead(std::st
 }
 
 } // namespace
-
-std::optional<Algorithm> algorithmOfName(std::string_view listName) {
-    for (Algorithm algorithm : Algorithms::all) {
-        const std::string key(Algorithms::key(algorithm));
-        for (const std::string& listed : {key + "sums", key + "sum.txt", key + "sums.txt"})
-            if (equalsIgnoringCase(listName, listed))
-                return algorithm;
-        for (const std::string& suffix : {"." + key, "." + key + "sum"})
-            if (listName.size() > suffix.size() && endsWithIgnoringCase(listName, suffix))
-                return algorithm;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> sidecarTarget(std::string_view listName) {
-    for (Algorithm algorithm : Algorithms::all) {
-        const std::string key(Algorithms::key(algorithm));
-        for (const std::string& suffix : {"." + key, "." + key + "sum"})
-            if (listName.size() > suffix.size() && endsWithIgnoringCase(listName, suffix))
-                return std::string(listName.substr(0, listName.size() - suffix.size()));
-    }
-    return std::nullopt;
-}
-
-bool isSignatureName(std::string_view name) {
-    constexpr std::string_view suffixes[] = {".asc", ".sig", ".gpg", ".sign"};
-    return std::any_of(std::begin(suffixes), std::end(suffixes),
-                       [name](std::string_view suffix) { return endsWithIgnoringCase(name, suffix); });
-}
 
 bool isClearSignedHeader(std::string_view line) {
     return isArmourLine(line, {}, kBeginSigned);
@@ -360,7 +304,7 @@ struct Reader::State {
                     return false;
                 name = std::move(*plain);
             }
-            return emit(std::move(name), lowerHex(parsed->hex), parsed->tag, number, isSigned);
+            return emit(std::move(name), Ascii::toLower(parsed->hex), parsed->tag, number, isSigned);
         }
         if (escaped)
             return false;
@@ -551,8 +495,8 @@ struct Reader::State {
 
 Reader::Reader(std::string_view listName) : m(new State) {
     if (!listName.empty()) {
-        m->named = algorithmOfName(listName);
-        m->sidecar = sidecarTarget(listName);
+        m->named = ListNames::algorithmOfName(listName);
+        m->sidecar = ListNames::sidecarTarget(listName);
     }
 }
 

@@ -29,13 +29,6 @@ namespace ChecksumList {
 // The longest line read; a longer one is skipped and counted.
 constexpr std::size_t maxLineBytes = 64 * 1024;
 
-// The algorithm a list's file name gives its entries ("MD5SUMS", "sha256sum.txt", "a.iso.sha512",
-// "SHA1SUMS.txt"; any case), or nothing ("CHECKSUM", "notes.txt").
-std::optional<Algorithm> algorithmOfName(std::string_view listName);
-// The file a sidecar's name names: "a.iso" for "a.iso.md5" or "a.iso.sha256sum"; nothing for other names.
-std::optional<std::string> sidecarTarget(std::string_view listName);
-// Whether the name is that of a signature, which is never a list (".asc", ".sig", ".gpg", ".sign").
-bool isSignatureName(std::string_view name);
 // Whether line (without its line feed) begins a clear-signed part, as GnuPG reads the armour:
 // "-----BEGIN PGP SIGNED MESSAGE-----" at its start, followed only by spaces, tabs or carriage returns.
 bool isClearSignedHeader(std::string_view line);
@@ -46,7 +39,8 @@ bool names(const ListEntry& entry, const std::filesystem::path& folder, const st
 // Reads one list from bytes fed in pieces of any size. Entries come out in line order.
 class Reader {
 public:
-    // listName: the list's own file name (no folder); it may give the algorithm and the sidecar's file.
+    // listName: the list's own file name (no folder); it may give the algorithm and the sidecar's file
+    // (ListNames::algorithmOfName, ListNames::sidecarTarget).
     explicit Reader(std::string_view listName = {});
     ~Reader();
     Reader(const Reader&) = delete;

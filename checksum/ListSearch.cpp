@@ -1,5 +1,8 @@
 #include "checksum/ListSearch.h"
 
+#include "checksum/Ascii.h"
+#include "checksum/ListNames.h"
+
 #include <algorithm>
 #include <set>
 
@@ -7,27 +10,12 @@ namespace ListSearch {
 
 namespace {
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // Reads one list into result: its entries for the file at wanted and what it gave.
 void readInto(Result& result, const std::filesystem::path& folder, const Candidate& candidate,
               const std::filesystem::path& wanted, std::stop_token stop, std::function<bool()> expired) {
     // A bare digest in the file's own sidecar names the file, whatever the case of the sidecar's name.
     const std::optional<std::string> sidecarOf =
-        candidate.ownSidecar ? ChecksumList::sidecarTarget(candidate.name) : std::nullopt;
+        candidate.ownSidecar ? ListNames::sidecarTarget(candidate.name) : std::nullopt;
     ChecksumList::ReadOptions read;
     read.stop = stop;
     read.expired = std::move(expired);
@@ -79,18 +67,17 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, std::st
     const std::set<std::string_view> present(names.begin(), names.end());
     std::vector<Candidate> found;
     for (const std::string& name : names) {
-        if (name == fileName || ChecksumList::isSignatureName(name))
+        if (name == fileName || !ListNames::isReadBeside(name))
             continue;
-        if (const std::optional<std::string> target = ChecksumList::sidecarTarget(name)) {
-            if (*target == fileName || (!present.contains(*target) && equalsIgnoringCase(*target, fileName)))
+        if (const std::optional<std::string> target = ListNames::sidecarTarget(name)) {
+            if (*target == fileName || (!present.contains(*target) && Ascii::equalsIgnoringCase(*target, fileName)))
                 found.push_back({name, true});
             else if (!present.contains(*target))
                 found.push_back({name, false});
             // else: another file's sidecar
             continue;
         }
-        if (ChecksumList::algorithmOfName(name) || lower(name).find("checksum") != std::string::npos)
-            found.push_back({name, false});
+        found.push_back({name, false});
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.name < b.name; });
     return found;
@@ -154,7 +141,7 @@ Result searchList(const std::filesystem::path& list, const std::filesystem::path
     const Clock::time_point deadline = now() + options.budget;
     result.folder = list.parent_path().empty() ? std::filesystem::path(".") : list.parent_path();
     const std::string name = list.filename().string();
-    const std::optional<std::string> sidecarOf = ChecksumList::sidecarTarget(name);
+    const std::optional<std::string> sidecarOf = ListNames::sidecarTarget(name);
     const Candidate candidate{name, sidecarOf && *sidecarOf == target.filename().string()};
     readInto(result, result.folder, candidate, target.lexically_normal(), options.stop,
              [&] { return now() >= deadline; });
@@ -170,7 +157,7 @@ Choice choose(const std::vector<Source>& sources,
     // The first entry known to differ from the file, in any algorithm.
     for (std::size_t i = 0; i < sources.size() && computed; ++i) {
         const std::optional<std::string> digest = computed(sources[i].entry.algorithm);
-        if (digest && sources[i].entry.digest != lower(*digest)) {
+        if (digest && sources[i].entry.digest != Ascii::toLower(*digest)) {
             choice.chosen = i;
             break;
         }
@@ -192,7 +179,7 @@ Choice choose(const std::vector<Source>& sources,
 
 std::vector<std::size_t> disagreeingWith(const std::vector<Source>& sources, std::string_view digest,
                                          Algorithm algorithm) {
-    const std::string wanted = lower(digest);
+    const std::string wanted = Ascii::toLower(digest);
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i].entry.algorithm == algorithm && sources[i].entry.digest != wanted)

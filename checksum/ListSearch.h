@@ -21,7 +21,8 @@ struct Candidate {
     bool ownSidecar = false; // "<file>.md5", "<file>.sha256" …: the file's own
 };
 
-// Of a folder's entry names, those that are checksum lists for the file named fileName, in name order:
+// Of a folder's entry names, those that are checksum lists for the file named fileName (ListNames::isReadBeside),
+// in name order:
 //   the file's own sidecars, "<file>.md5", "<file>.sha256sum" … (any case);
 //   lists named for their algorithm: "MD5SUMS", "SHA256SUMS", "sha256sum.txt", "md5sums.txt" … (any case);
 //   other sidecar-named lists, "release.md5", unless "release" is in the folder (that file's own);

@@ -110,15 +110,22 @@ desktop-file-validate "$check" || fail "desktop-file-validate rejects $check"
 cp -r "$usr/share/mime" "$work/xdg/data/"
 update-mime-database "$work/xdg/data/mime" 2>/dev/null || fail "update-mime-database rejects the checksum-list type"
 mkdir "$work/lists"
-for name in MD5SUMS SHA256SUMS a.md5 a.md5sum a.sha1 a.sha256 a.sha512 release.CHECKSUM notes.txt; do
-    echo 'd41d8cd98f00b204e9800998ecf8427e  a' >"$work/lists/$name"
-    type=$(XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home gio info -a standard::content-type \
-        "$work/lists/$name" 2>/dev/null | sed -n 's/^ *standard::content-type: //p')
-    if [ "$name" = notes.txt ]; then
-        [ "$type" = text/plain ] || fail "$name is taken for $type"
-    else
-        [ "$type" = text/x-ferrow-checksum-list ] || fail "$name is taken for $type, not a checksum list"
-    fi
+content_type() {
+    echo 'd41d8cd98f00b204e9800998ecf8427e  a' >"$work/lists/$1"
+    XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home gio info -a standard::content-type \
+        "$work/lists/$1" 2>/dev/null | sed -n 's/^ *standard::content-type: //p'
+}
+# The names the type's globs are made from (the algorithm table), in any case; "CHECKSUM" in capitals only.
+for name in MD5SUMS SHA256SUMS sha512sums md5sum.txt SHA1SUMS.txt a.md5 a.md5sum a.sha1 a.sha256 a.sha512 \
+    a.SHA384 a.sha224sum release.CHECKSUM CHECKSUMS; do
+    type=$(content_type "$name")
+    [ "$type" = text/x-ferrow-checksum-list ] || fail "$name is taken for $type, not a checksum list"
+done
+# Names only the program reads as lists (a drop, the search beside a file), and names of other files.
+for name_type in notes.txt:text/plain checksums.txt:text/plain B2SUMS:text/plain checksum.c:text/x-csrc; do
+    name=${name_type%%:*}
+    type=$(content_type "$name")
+    [ "$type" = "${name_type#*:}" ] || fail "$name is taken for $type"
 done
 offered_check() {
     PATH=$usr/bin:$PATH XDG_DATA_DIRS=$work/xdg/data:/usr/share XDG_DATA_HOME=$work/xdg/home XDG_CONFIG_HOME=$work/xdg/config \

@@ -1,24 +1,13 @@
 #include "app/rules/DropRules.h"
 
+#include "checksum/ListNames.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace DropRules {
 
 bool isChecksumListName(std::string_view fileName) {
-    const auto endsWith = [fileName](std::string_view end, bool anyCase) {
-        if (fileName.size() < end.size())
-            return false;
-        const std::string_view tail = fileName.substr(fileName.size() - end.size());
-        return std::equal(tail.begin(), tail.end(), end.begin(), [anyCase](char a, char b) {
-            return anyCase ? std::tolower(static_cast<unsigned char>(a)) == b : a == b;
-        });
-    };
-    for (const std::string_view end : {".md5", ".md5sum", ".sha1", ".sha256", ".sha512"}) {
-        if (endsWith(end, true))
-            return true;
-    }
-    return endsWith("SUMS", false) || endsWith("CHECKSUM", false);
+    return ListNames::isDroppedList(fileName);
 }
 
 Decision decide(Zone zone, const Carried& carried, bool firstFileShown) {

@@ -54,8 +54,8 @@ struct Decision {
     Refusal refusal = Refusal::None; // why, when refused
 };
 
-// Whether a file's name is one publishers give checksum lists: "*.md5", "*.md5sum", "*.sha1", "*.sha256",
-// "*.sha512" in any case, "*SUMS" and "*CHECKSUM" in capitals.
+// Whether a file dropped with this name is taken for a checksum list (ListNames::isDroppedList): "MD5SUMS",
+// "sha256sum.txt", "a.iso.sha384", "Fedora-CHECKSUM", "checksums.txt" ...
 bool isChecksumListName(std::string_view fileName);
 
 // firstFileShown: whether the window shows a first file, which a checksum file on the check field is

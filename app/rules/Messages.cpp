@@ -161,11 +161,6 @@ QString namesLookAlike(const QString& where, const QString& named, const QString
     return QStringLiteral("%1, names \u201C%2\u201D, not \u201C%3\u201D").arg(where, named, target);
 }
 
-bool sameFileName(std::string_view a, std::string_view b) {
-    return QString::fromUtf8(a.data(), qsizetype(a.size()))
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-}
-
 QString cannotRead(const QString& reason) {
     return QStringLiteral("Cannot read: %1").arg(reason);
 }

@@ -7,7 +7,6 @@
 #include <QPair>
 #include <QString>
 #include <optional>
-#include <string_view>
 
 // The texts the main window shows about its fields: the controls' tool tips, the check field's tool tip
 // (where its digest came from, or why a checksum file gave none), the drop hint's name and the reasons a
@@ -79,8 +78,6 @@ QString verdictAlsoChecking(Algorithm algorithm, int percent);
 // An entry in a signed list that names a file reading like the first file's name, but not it:
 // "SHA256SUMS, line 2, names “A.iso”, not “a.iso”".
 QString namesLookAlike(const QString& where, const QString& named, const QString& target);
-// Whether two file names (UTF-8) read the same, in any case: how a pasted line names the first file.
-bool sameFileName(std::string_view a, std::string_view b);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
 QString noFirstFile(const QString& checksumFile);
 

@@ -705,6 +705,7 @@ void tst_checksumdrops::checksumListOnTopBand_data() {
     QTest::newRow("list on the first rows") << QByteArray("MD5SUMS") << firstRows << false;
     QTest::newRow("other file on the banner") << QByteArray("notes.txt") << banner << false;
     QTest::newRow("list named by bytes that are no text") << QByteArray("\xff\xfe.md5") << banner << true;
+    QTest::newRow("sidecar of another algorithm on the banner") << QByteArray("a.txt.sha384") << banner << true;
 }
 
 void tst_checksumdrops::checksumListOnTopBand() {
@@ -754,11 +755,32 @@ void tst_checksumdrops::checksumListOnTopBand() {
 void tst_checksumdrops::checksumListNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("list");
-    for (const char* name : {"MD5SUMS", "SHA256SUMS", "a.iso.md5", "a.MD5", "x.md5sum", "x.sha1", "x.sha256",
-                             "x.SHA512", "Fedora-CHECKSUM"})
-        QTest::newRow(name) << name << true;
-    for (const char* name : {"sums", "md5", "a.md5.txt", "x.sha384", "notes.txt", "checksum", "SUMS.txt"})
-        QTest::newRow(name) << name << false;
+    const std::pair<const char*, bool> rows[] = {
+        {"MD5SUMS", true},
+        {"SHA256SUMS", true},
+        {"a.iso.md5", true},
+        {"a.MD5", true},
+        {"x.md5sum", true},
+        {"x.sha1", true},
+        {"x.sha256", true},
+        {"x.SHA512", true},
+        {"Fedora-CHECKSUM", true},
+        {"sums", false},
+        {"md5", false},
+        {"a.md5.txt", false},
+        {"x.sha384", true}, // every algorithm in the table, as beside a file
+        {"notes.txt", false},
+        {"checksum", true}, // a name ending in "checksum", in any case
+        {"SUMS.txt", false},
+        // Names a list has beside a file; not every one of them ("checksum.c"), nor those of no algorithm in the
+        // table, nor a signature.
+        {"sha256sum.txt", true},
+        {"B2SUMS", false},
+        {"checksum.c", false},
+        {"tool_checksums.txt", true},
+        {"MD5SUMS.sig", false}};
+    for (const auto& [name, list] : rows)
+        QTest::newRow(name) << name << list;
 }
 
 void tst_checksumdrops::checksumListNames() {

@@ -4,10 +4,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <stdexcept>
 
 namespace {
 // These tests let no events run while a digest works.
@@ -24,6 +27,8 @@ private slots:
     void progressGoesOnErrorAndCancel();
     void sequence_data();
     void sequence();
+    void skippedStartUpStepIsLogged_data();
+    void skippedStartUpStepIsLogged();
 
 private:
     QTemporaryDir m_dir;
@@ -209,6 +214,43 @@ void tst_digestrunner::sequence() {
     QCOMPARE(log, steps);
     QCOMPARE(runner.busyCount(), 0);
     QCOMPARE(busy.size(), 2);
+}
+
+// A start-up step that fails is skipped and the rest goes on, as before; with the start-up category turned on
+// (as QT_LOGGING_RULES does), what was skipped and why is logged, and without it nothing is.
+void tst_digestrunner::skippedStartUpStepIsLogged_data() {
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("off by default") << QString() << false;
+    QTest::newRow("turned on") << QStringLiteral("ferrow.startup=true") << true;
+    QTest::newRow("every category of ours") << QStringLiteral("ferrow.*=true") << true;
+    QTest::newRow("another category") << QStringLiteral("ferrow.commands=true") << false;
+}
+
+void tst_digestrunner::skippedStartUpStepIsLogged() {
+    QFETCH(QString, rules);
+    QFETCH(bool, logged);
+    QLoggingCategory::setFilterRules(rules);
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^skipped \"show the path\": no path field$")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+    QStringList log;
+    DigestRunner runner(m_hash, noYield, noYield);
+    DigestRunner::Job job;
+    job.slot = DigestRunner::FirstFile;
+    job.startUp = true;
+    job.yieldAfterPath = false;
+    job.shownPath = QStringLiteral("mebibyte.bin");
+    job.path = QFile::encodeName(m_file);
+    job.setState = [](DigestColours::State) {};
+    job.showPath = [](const QString&) { throw std::runtime_error("no path field"); };
+    job.showDigest = [&](const QString& digest) { log << digest; };
+    runner.run(job);
+    QCOMPARE(log, QStringList{QString::fromLatin1(
+                      QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex())});
 }
 
 QTEST_GUILESS_MAIN(tst_digestrunner)

@@ -100,8 +100,8 @@ private slots:
             ".md5",      "a.iso.md5",    "x.md5.txt", "aa.iso.md5",  "MD5SUMS.txt.bak"};
         // In name order (the order entries fill the field in is the search's); the file's own are marked.
         const std::vector<std::string> expected{
-            "A.ISO.MD5*",  "MD5SUMS",    "MD5SUMS.txt", "Md5Sums",    "SHA256SUMS", "a.iso.md5*", "a.iso.md5sum*",
-            "a.iso.sha1*", "aa.iso.md5", "b.md5",       "md5sum.txt", "md5sums",    "zz.md5"};
+            ".md5",          "A.ISO.MD5*",  "MD5SUMS",    "MD5SUMS.txt", "Md5Sums",    "SHA256SUMS", "a.iso.md5*",
+            "a.iso.md5sum*", "a.iso.sha1*", "aa.iso.md5", "b.md5",       "md5sum.txt", "md5sums",    "zz.md5"};
         const auto namesOf = [](const std::vector<ListSearch::Candidate>& candidates) {
             std::vector<std::string> names;
             for (const auto& candidate : candidates)

@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(CheckReport::entryWarnings("log", replaced),
                  std::vector<std::string>{"log: replaced while it was read"});
         CheckReport::Totals totals;
-        CheckReport::count(totals, changed.status);
+        totals.results.add(changed.status);
         QCOMPARE(CheckReport::totalWarnings(totals),
                  std::vector<std::string>{"WARNING: 1 listed file could not be read"});
         QCOMPARE(CheckReport::exitStatus(CheckReport::Totals{}), 1);

@@ -1,3 +1,4 @@
+#include "checksum/ListNames.h"
 #include "checksum/ListReader.h"
 
 #include <QDir>
@@ -370,7 +371,7 @@ private slots:
         QTest::newRow("a.iso.SHA256SUM") << QByteArray("a.iso.SHA256SUM") << "sha256" << QByteArray("a.iso");
         QTest::newRow("a.jar.sha1") << QByteArray("a.jar.sha1") << "sha1" << QByteArray("a.jar");
         QTest::newRow("a.md5sum") << QByteArray("a.md5sum") << "md5" << QByteArray("a");
-        QTest::newRow(".md5 alone") << QByteArray(".md5") << "" << QByteArray();
+        QTest::newRow(".md5 alone") << QByteArray(".md5") << "md5" << QByteArray();
         QTest::newRow("CHECKSUM") << QByteArray("x-CHECKSUM") << "" << QByteArray();
         QTest::newRow("SHA256SUMS.gpg") << QByteArray("SHA256SUMS.gpg") << "" << QByteArray();
     }
@@ -378,9 +379,9 @@ private slots:
         QFETCH(QByteArray, listName);
         QFETCH(QString, algorithm);
         QFETCH(QByteArray, sidecarOf);
-        const auto named = ChecksumList::algorithmOfName(listName.toStdString());
+        const auto named = ListNames::algorithmOfName(listName.toStdString());
         QCOMPARE(named ? QString::fromStdString(std::string(Algorithms::key(*named))) : QString(), algorithm);
-        const auto target = ChecksumList::sidecarTarget(listName.toStdString());
+        const auto target = ListNames::sidecarTarget(listName.toStdString());
         QCOMPARE(target ? QByteArray::fromStdString(*target) : QByteArray(), sidecarOf);
     }
 

@@ -110,9 +110,9 @@ private slots:
         QStringList got;
         for (const auto& c : ListSearch::candidates(names, "a.iso"))
             got << QString::fromStdString(c.name) + (c.ownSidecar ? " (own)" : "");
-        QCOMPARE(got, (QStringList{"A.ISO.MD5 (own)", "MD5SUMS", "SHA1SUMS", "SHA256SUMS", "a.iso.sha256sum (own)",
-                                   "a.iso.sha512 (own)", "checksums.txt", "md5sum.txt", "sha256sum.txt", "x-CHECKSUM",
-                                   "zz.md5"}));
+        QCOMPARE(got, (QStringList{".md5", "A.ISO.MD5 (own)", "MD5SUMS", "SHA1SUMS", "SHA256SUMS",
+                                   "a.iso.sha256sum (own)", "a.iso.sha512 (own)", "checksums.txt", "md5sum.txt",
+                                   "sha256sum.txt", "x-CHECKSUM", "zz.md5"}));
         // The file itself is never its own list; b.iso's sidecar is b.iso's, unless b.iso is the file.
         QCOMPARE(ListSearch::candidates({"x.md5", "b.iso", "b.iso.md5"}, "x.md5").size(), std::size_t(0));
         QCOMPARE(ListSearch::candidates({"b.iso", "b.iso.md5"}, "b.iso").front().ownSidecar, true);
