@@ -11,7 +11,7 @@ seconds=${1:-60}
 out="$root/build-fuzz"
 mkdir -p "$out/corpus"
 sources=(
-    checksum/Algorithm.cpp checksum/CheckText.cpp checksum/DigestText.cpp checksum/ListReader.cpp
+    checksum/Algorithm.cpp checksum/CheckText.cpp checksum/DigestText.cpp checksum/ListNames.cpp checksum/ListReader.cpp
     checksum/PosixFileSource.cpp tests/fuzz/list_fuzzer.cpp
 )
 cd "$root"
