@@ -1,8 +1,8 @@
 // The window of one checksum list, driven as a person would: results in list order, the summary, the
 // "problems only" filter, the report, sorting once done, and Cancel.
-#include "../checksum/FakeFileSource.h"
 #include "app/ListCheckWindow.h"
 #include "app/ListWindows.h"
+#include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 
 #include <QCheckBox>

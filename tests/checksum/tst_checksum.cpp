@@ -1,8 +1,8 @@
-#include "FakeFileSource.h"
 #include "FakeHashService.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
+#include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
 // Digests of every algorithm, and several of them from one read of the file: the MD5 on the calling thread
 // as it always was, the others from the same buffers on a second thread.
-#include "FakeFileSource.h"
 #include "FakeHashService.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
+#include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The pool that checks a whole list: results, their order, cancel, the rule for rotating disks, and the
 // page-cache and rotation answers of the file reader.
-#include "FakeFileSource.h"
 #include "checksum/ListChecker.h"
+#include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>
