@@ -49,8 +49,8 @@ public:
         for (auto path = m_namedByBytes.rbegin(); path != m_namedByBytes.rend(); ++path)
             std::remove(path->constData());
     }
+    // Moved, never assigned: an assignment would leave the files named by bytes it holds behind.
     FileTree(FileTree&&) = default;
-    FileTree& operator=(FileTree&&) = default;
 
     bool isValid() const { return m_dir ? m_dir->isValid() : QFileInfo(m_path).isDir(); }
     QString path() const { return m_dir ? m_dir->path() : m_path; }
