@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite headless: ./test.sh
 # With FERROW_SANITIZE=1 it builds into build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer.
-# With FERROW_TSAN=1 it builds the checksum engine's tests into build-tsan/ with ThreadSanitizer and runs
-# only those (the engine reads files on a thread of its own), and the name matcher's, shared by threads.
+# With FERROW_TSAN=1 it builds the checksum engine's tests (the CTest label engine: the engine reads files on
+# threads of its own) into build-tsan/ with ThreadSanitizer and runs only those.
 # With FERROW_WERROR=1 every compiler warning is an error (CI builds this way).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
@@ -15,12 +15,12 @@ if [ "${FERROW_WERROR:-0}" = 1 ]; then werror=-DFERROW_WERROR=ON; fi
 if [ "${FERROW_TSAN:-0}" = 1 ]; then
     build="$root/build-tsan"
     cmake -S "$root" -B "$build" -G Ninja -DFERROW_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" "$testing" >/dev/null
-    cmake --build "$build" --parallel "$(nproc)" --target tst_checksum tst_checksumfile tst_checksumlist tst_checksumreport tst_checksumdigests \
-        tst_namelookalike
+    # engine_tests builds the programs of the tests labelled engine.
+    cmake --build "$build" --parallel "$(nproc)" --target engine_tests
     cd "$build"
     # die_after_fork=0: the tests run md5sum and a child process while QtTest's watchdog thread runs.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
-    ctest --output-on-failure --no-tests=error --timeout 900 -R '^tst_(checksum(|file|list|report|digests)|namelookalike)$'
+    ctest --output-on-failure --no-tests=error --timeout 900 -L '^engine$'
     exit
 fi
 if [ "${FERROW_SANITIZE:-0}" = 1 ]; then

@@ -13,38 +13,22 @@
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/SampleFiles.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-QString md5Of(const QByteArray& data) {
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-using Files = QList<QPair<QString, QByteArray>>;
-
-void writeFiles(const QString& folder, const Files& files) {
-    for (const auto& [name, contents] : files) {
-        QFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            qFatal("cannot write fixture");
-    }
-}
+using Files = FileTree::Files;
 
 // Drag data as another program's drag arrives: the address list is the bytes the source wrote.
 // (QMimeData's own setData reads an address list as text at once.)
@@ -86,7 +70,6 @@ class tst_checksumdrops : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -122,9 +105,8 @@ private:
     }
     DragOutcome drag(QMimeData* data, QPoint at, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
 
-    QTemporaryDir m_dir;
-    QString m_fileA, m_copyA, m_fileB, m_bigFile, m_folder, m_folder2, m_hashName;
-    QByteArray m_dataA, m_dataB;
+    SampleFiles m_files{QStringLiteral("a.txt")};
+    QString m_copyA, m_folder, m_folder2, m_hashName;
     // A name that is no valid UTF-8, and beside it the name a lossy decode of it gives (U+FFFD twice).
     QByteArray m_noText, m_lookalike;
 
@@ -134,37 +116,13 @@ private:
 
 void tst_checksumdrops::initTestCase() {
     Fonts::installSubstitutes();
-    QVERIFY(m_dir.isValid());
-    m_dataA = "The quick brown fox jumps over the lazy dog";
-    m_dataB = "Another file, another digest.\n";
-    writeFiles(
-        m_dir.path(),
-        {{"a.txt", m_dataA}, {"copy of a.txt", m_dataA}, {"b.bin", m_dataB}, {"big.bin", QByteArray(64 * 1024, 'x')}});
-    m_fileA = m_dir.filePath("a.txt");
-    m_copyA = m_dir.filePath("copy of a.txt");
-    m_fileB = m_dir.filePath("b.bin");
-    m_bigFile = m_dir.filePath("big.bin");
-    m_folder = m_dir.filePath("folder");
-    m_folder2 = m_dir.filePath("folder2");
-    m_hashName = m_dir.filePath("take #2?.bin");
-    writeFiles(m_dir.path(), {{"take #2?.bin", m_dataB}});
-    QVERIFY(QDir().mkdir(m_folder) && QDir().mkdir(m_folder2));
-    m_noText = QFile::encodeName(m_dir.path()) + "/\xff\xfe.bin";
-    m_lookalike = QFile::encodeName(m_dir.path()) + "/\xef\xbf\xbd\xef\xbf\xbd.bin";
-    for (const QByteArray& path : {m_noText, m_lookalike}) {
-        // Qt cannot open the name that is no text by its decoded name: written through a descriptor.
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        QVERIFY(fd >= 0);
-        const QByteArray contents = path == m_noText ? "the file named by bytes" : "the lookalike";
-        QCOMPARE(::write(fd, contents.constData(), std::size_t(contents.size())), ssize_t(contents.size()));
-        ::close(fd);
-    }
-}
-
-void tst_checksumdrops::cleanupTestCase() {
-    // Names that are no text are beyond the temporary folder's own clean-up.
-    for (const QByteArray& path : {m_noText, m_lookalike})
-        ::unlink(path.constData());
+    FileTree& folder = m_files.folder;
+    m_copyA = folder.write("copy of a.txt", m_files.dataA);
+    m_hashName = folder.write("take #2?.bin", m_files.dataB);
+    m_folder = folder.makeFolder("folder");
+    m_folder2 = folder.makeFolder("folder2");
+    m_noText = folder.writeNamedByBytes("\xff\xfe.bin", "the file named by bytes");
+    m_lookalike = folder.writeNamedByBytes("\xef\xbf\xbd\xef\xbf\xbd.bin", "the lookalike");
 }
 
 void tst_checksumdrops::init() {
@@ -210,7 +168,7 @@ void tst_checksumdrops::besideTheFile_data() {
     QTest::addColumn<OleColor>("colour");
     QTest::addColumn<QString>("toolTip");
 
-    const QByteArray right = md5Of(m_dataA).toLatin1();
+    const QByteArray right = md5Of(m_files.dataA).toLatin1();
     const QByteArray wrong = "ffeeddccbbaa99887766554433221100";
     QTest::newRow("listed in MD5SUMS") << Files{{"MD5SUMS", wrong + "  other.txt\n" + right + "  a.txt\n"}} << QString()
                                        << QString(right) << frmMain::matchColor << "MD5 from MD5SUMS, line 2.";
@@ -238,15 +196,14 @@ void tst_checksumdrops::besideTheFile() {
     QFETCH(QString, check);
     QFETCH(OleColor, colour);
     QFETCH(QString, toolTip);
-    QTemporaryDir dir;
-    writeFiles(dir.path(), files);
-    writeFiles(dir.path(), {{"a.txt", m_dataA}});
+    FileTree dir(files);
+    dir.write("a.txt", m_files.dataA);
     if (!clipboard.isEmpty())
         QGuiApplication::clipboard()->setText(clipboard);
 
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
     // The lists are read even while the check field holds a digest: an entry that disagrees is named.
     QVERIFY(lookup("besideLookup")->isPending());
     QVERIFY(settled("besideLookup"));
@@ -256,15 +213,14 @@ void tst_checksumdrops::besideTheFile() {
 }
 
 void tst_checksumdrops::digestTypedMeanwhileStays() {
-    QTemporaryDir dir;
-    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    FileTree dir({{"a.txt", m_files.dataA}, {"MD5SUMS", md5Of(m_files.dataA).toLatin1() + "  a.txt\n"}});
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QVERIFY(lookup("besideLookup")->isPending());
     // The answer comes through the event loop, so it finds the digest typed before it.
-    QTest::keyClicks(box("txtClipboard"), md5Of(m_dataB));
+    QTest::keyClicks(box("txtClipboard"), md5Of(m_files.dataB));
     QVERIFY(settled("besideLookup"));
-    QCOMPARE(box("txtClipboard")->text(), md5Of(m_dataB));
+    QCOMPARE(box("txtClipboard")->text(), md5Of(m_files.dataB));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
     QCOMPARE(box("txtClipboard")->toolTip(), QStringLiteral("MD5SUMS line 1 disagrees with this digest."));
 }
@@ -274,10 +230,9 @@ void tst_checksumdrops::digestTypedMeanwhileStays() {
 // replaces it; Clear forgets it.
 void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
     using Kind = CheckField::Source::Kind;
-    QTemporaryDir dir;
-    const QByteArray digest = md5Of(m_dataA).toUpper().toLatin1();
-    writeFiles(dir.path(), {{"a.txt", m_dataA},
-                            {"MD5SUMS", "ffeeddccbbaa99887766554433221100  other.txt\n" + digest + "  a.txt\n"}});
+    const QByteArray digest = md5Of(m_files.dataA).toUpper().toLatin1();
+    FileTree dir({{"a.txt", m_files.dataA},
+                  {"MD5SUMS", "ffeeddccbbaa99887766554433221100  other.txt\n" + digest + "  a.txt\n"}});
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
@@ -316,8 +271,7 @@ void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
 // A lookup still running when its window goes answers nobody: its watcher went with the window, and the
 // work ends on the window's pool (the sanitizer build sees any touch of the window that is gone).
 void tst_checksumdrops::answerDiesWithTheWindow() {
-    QTemporaryDir dir;
-    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    FileTree dir({{"a.txt", m_files.dataA}, {"MD5SUMS", md5Of(m_files.dataA).toLatin1() + "  a.txt\n"}});
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QVERIFY(lookup("besideLookup")->isPending());
@@ -328,13 +282,12 @@ void tst_checksumdrops::answerDiesWithTheWindow() {
 }
 
 void tst_checksumdrops::newFileDropsOldAnswer() {
-    QTemporaryDir dir;
-    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    FileTree dir({{"a.txt", m_files.dataA}, {"MD5SUMS", md5Of(m_files.dataA).toLatin1() + "  a.txt\n"}});
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QVERIFY(lookup("besideLookup")->isPending());
     // Another first file, with nothing beside it, before the answer for the first one came.
-    m_form->digestFirstFile(m_fileB);
+    m_form->digestFirstFile(m_files.fileB);
     QVERIFY(settled("besideLookup"));
     QCoreApplication::processEvents();
     QCOMPARE(box("txtClipboard")->text(), QString());
@@ -349,19 +302,16 @@ void tst_checksumdrops::newFileDropsOldAnswer() {
 // file goes with its file. A: its own sidecar holds only the digest; B: its MD5SUMS is right; C: nothing
 // beside it; D: its MD5SUMS is wrong. Then the user's own digest stays whatever lists the next file has.
 void tst_checksumdrops::foundDigestBelongsToItsFile() {
-    QTemporaryDir dir;
+    FileTree dir;
     QHash<QString, QString> file, digest;
     for (const char* name : {"A", "B", "C", "D"}) {
-        QVERIFY(QDir(dir.path()).mkdir(name));
         const QByteArray data = QByteArray("contents of ") + name;
-        file[name] = dir.filePath(QStringLiteral("%1/%1.iso").arg(name));
+        file[name] = dir.write(QStringLiteral("%1/%1.iso").arg(name), data);
         digest[name] = md5Of(data);
-        writeFiles(dir.filePath(name), {{QStringLiteral("%1.iso").arg(name), data}});
     }
-    writeFiles(dir.filePath("A"), {{"A.iso.md5", digest["A"].toUpper().toLatin1() + "\r\n"}});
-    writeFiles(dir.filePath("B"),
-               {{"MD5SUMS", "ffeeddccbbaa99887766554433221100  other.iso\n" + digest["B"].toLatin1() + " *B.iso\n"}});
-    writeFiles(dir.filePath("D"), {{"MD5SUMS", "ffeeddccbbaa99887766554433221100  D.iso\n"}});
+    dir.write("A/A.iso.md5", digest["A"].toUpper().toLatin1() + "\r\n");
+    dir.write("B/MD5SUMS", "ffeeddccbbaa99887766554433221100  other.iso\n" + digest["B"].toLatin1() + " *B.iso\n");
+    dir.write("D/MD5SUMS", "ffeeddccbbaa99887766554433221100  D.iso\n");
     QGuiApplication::clipboard()->clear();
 
     m_form = makeForm(file["A"]);
@@ -417,7 +367,8 @@ void tst_checksumdrops::drops_data() {
     QTest::addColumn<int>("errors");
 
     const QPoint firstRows(300, 200), banner(300, 40), secondRows(300, 290), checkRow(300, 360), below(300, 430);
-    const QByteArray a = QFile::encodeName(m_fileA), copyA = QFile::encodeName(m_copyA), b = QFile::encodeName(m_fileB);
+    const QByteArray a = QFile::encodeName(m_files.fileA), copyA = QFile::encodeName(m_copyA),
+                     b = QFile::encodeName(m_files.fileB);
     const QByteArray web = "https://example.org/a.iso";
     const QString notHere = QStringLiteral("Not a file on this computer: save it first");
     const QString folder = QStringLiteral("A folder has no digest: drop a file");
@@ -435,8 +386,9 @@ void tst_checksumdrops::drops_data() {
         << "One checksum file here; two files go on the rows above" << QByteArray() << QByteArray() << QString() << 0;
     QTest::newRow("folder on the first rows") << QByteArrayList{folderPath} << QString() << firstRows << 0 << folder
                                               << QByteArray() << QByteArray() << QString() << 0;
-    QTest::newRow("text on the check field") << QByteArrayList() << "  " + md5Of(m_dataA) << checkRow << 1 << QString()
-                                             << QByteArray() << QByteArray() << "  " + md5Of(m_dataA) << 0;
+    QTest::newRow("text on the check field")
+        << QByteArrayList() << "  " + md5Of(m_files.dataA) << checkRow << 1 << QString() << QByteArray() << QByteArray()
+        << "  " + md5Of(m_files.dataA) << 0;
     QTest::newRow("web address") << QByteArrayList{web} << QString() << firstRows << 0 << notHere << QByteArray()
                                  << QByteArray() << QString() << 0;
     QTest::newRow("web address on the check field") << QByteArrayList{web} << QString(web) << checkRow << 0 << notHere
@@ -460,10 +412,10 @@ void tst_checksumdrops::drops_data() {
     QTest::newRow("folder on the check field") << QByteArrayList{folderPath} << QString() << checkRow << 0 << folder
                                                << QByteArray() << QByteArray() << QString() << 0;
     QTest::newRow("text on the first rows")
-        << QByteArrayList() << md5Of(m_dataA) << firstRows << 0 << "Text goes on the check field" << QByteArray()
+        << QByteArrayList() << md5Of(m_files.dataA) << firstRows << 0 << "Text goes on the check field" << QByteArray()
         << QByteArray() << QString() << 0;
     QTest::newRow("text below the check field")
-        << QByteArrayList() << md5Of(m_dataA) << below << 0 << "Text goes on the check field" << QByteArray()
+        << QByteArrayList() << md5Of(m_files.dataA) << below << 0 << "Text goes on the check field" << QByteArray()
         << QByteArray() << QString() << 0;
     QTest::newRow("neither files nor text")
         << QByteArrayList() << QString() << checkRow << 0 << "Only files and text can be dropped here" << QByteArray()
@@ -473,8 +425,8 @@ void tst_checksumdrops::drops_data() {
         << QByteArray() << QString() << 0;
     // A name that is no valid UTF-8: its address's escapes are its bytes, digested as they are, although a
     // file named with what a lossy decode of it gives lies beside it.
-    const QByteArray noText = "file://" + QFile::encodeName(m_dir.path()) + "/%FF%FE.bin";
-    const QByteArray lookalike = "file://" + QFile::encodeName(m_dir.path()) + "/%EF%BF%BD%EF%BF%BD.bin";
+    const QByteArray noText = "file://" + QFile::encodeName(m_files.folder.path()) + "/%FF%FE.bin";
+    const QByteArray lookalike = "file://" + QFile::encodeName(m_files.folder.path()) + "/%EF%BF%BD%EF%BF%BD.bin";
     QTest::newRow("name that is no text, first") << QByteArrayList{noText} << QString() << firstRows << 1 << QString()
                                                  << m_noText << QByteArray() << QString() << 0;
     QTest::newRow("name that is no text, second") << QByteArrayList{noText} << QString() << secondRows << 1 << QString()
@@ -530,10 +482,12 @@ void tst_checksumdrops::drops() {
     QCOMPARE(box("txtComparePath")->text(), QFile::decodeName(second));
     QCOMPARE(box("txtClipboard")->text(), check);
     QCOMPARE(int(m_fx.errors.shown.size()), errors);
-    const QHash<QByteArray, QString> digests{
-        {QFile::encodeName(m_fileA), md5Of(m_dataA)}, {QFile::encodeName(m_copyA), md5Of(m_dataA)},
-        {QFile::encodeName(m_fileB), md5Of(m_dataB)}, {m_noText, md5Of("the file named by bytes")},
-        {m_lookalike, md5Of("the lookalike")},        {QFile::encodeName(m_hashName), md5Of(m_dataB)}};
+    const QHash<QByteArray, QString> digests{{QFile::encodeName(m_files.fileA), md5Of(m_files.dataA)},
+                                             {QFile::encodeName(m_copyA), md5Of(m_files.dataA)},
+                                             {QFile::encodeName(m_files.fileB), md5Of(m_files.dataB)},
+                                             {m_noText, md5Of("the file named by bytes")},
+                                             {m_lookalike, md5Of("the lookalike")},
+                                             {QFile::encodeName(m_hashName), md5Of(m_files.dataB)}};
     QCOMPARE(box("txtVerify")->text(), digests.value(first));
     QCOMPARE(box("txtCompareFile")->text(), digests.value(second));
     if (!first.isEmpty() && !second.isEmpty())
@@ -546,16 +500,15 @@ void tst_checksumdrops::drops() {
 // A drop the check field refuses leaves it as it was: its text, colour and the tool tip that says where
 // the text came from.
 void tst_checksumdrops::refusedDropLeavesCheckFieldAlone() {
-    QTemporaryDir dir;
-    writeFiles(dir.path(), {{"a.txt", m_dataA}, {"MD5SUMS", md5Of(m_dataA).toLatin1() + "  a.txt\n"}});
+    FileTree dir({{"a.txt", m_files.dataA}, {"MD5SUMS", md5Of(m_files.dataA).toLatin1() + "  a.txt\n"}});
     m_form = makeForm(dir.filePath("a.txt"));
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
     const QString text = box("txtClipboard")->text();
     const QString toolTip = box("txtClipboard")->toolTip();
-    QCOMPARE(text, md5Of(m_dataA));
+    QCOMPARE(text, md5Of(m_files.dataA));
     QVERIFY(!toolTip.isEmpty());
-    const QList<QList<QUrl>> refused{{QUrl::fromLocalFile(m_fileB), QUrl::fromLocalFile(m_fileA)},
+    const QList<QList<QUrl>> refused{{QUrl::fromLocalFile(m_files.fileB), QUrl::fromLocalFile(m_files.fileA)},
                                      {QUrl::fromLocalFile(m_folder)},
                                      {QUrl(QStringLiteral("https://example.org/MD5SUMS"))}};
     for (const QList<QUrl>& urls : refused) {
@@ -577,7 +530,7 @@ void tst_checksumdrops::moveOnlyDrag() {
     m_form = makeForm();
     m_form->Form_Load();
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_fileA)});
+    data->setUrls({QUrl::fromLocalFile(m_files.fileA)});
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, QPoint(300, 200), Qt::MoveAction);
     QVERIFY(outcome.entered);
@@ -594,8 +547,8 @@ void tst_checksumdrops::checksumFileOnCheckField_data() {
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("afterTyping"); // the tool tip once the user edits the field
 
-    const QByteArray right = md5Of(m_dataA).toLatin1();
-    QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_dataB).toLatin1() + "\nMD5 (a.txt) = " + right
+    const QByteArray right = md5Of(m_files.dataA).toLatin1();
+    QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_files.dataB).toLatin1() + "\nMD5 (a.txt) = " + right
                            << QString(right) << "MD5 from sums.md5, line 2." << QString();
     // The list lies beside the file too: what it says of the file stays while the file is the first.
     QTest::newRow("no entry") << true << "MD5 (b.bin) = " + right << "typed"
@@ -615,14 +568,14 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     QFETCH(QString, check);
     QFETCH(QString, toolTip);
     QFETCH(QString, afterTyping);
-    writeFiles(m_dir.path(), {{"sums.md5", contents}});
+    m_files.folder.write("sums.md5", contents);
     QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
-    m_form = makeForm(firstFile ? m_fileA : QString());
+    m_form = makeForm(firstFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
 
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_dir.filePath("sums.md5"))});
+    data->setUrls({QUrl::fromLocalFile(m_files.folder.filePath("sums.md5"))});
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, QPoint(300, 360));
     QCOMPARE(outcome.dropped, firstFile);
@@ -632,7 +585,7 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     QCOMPARE(box("txtClipboard")->toolTip(), toolTip);
     if (firstFile)
         QCOMPARE(box("txtClipboard")->BackColor(),
-                 check == md5Of(m_dataA) ? frmMain::matchColor : frmMain::mismatchColor);
+                 check == md5Of(m_files.dataA) ? frmMain::matchColor : frmMain::mismatchColor);
     // The tool tip speaks of this text, and of the lists read for the file.
     QTest::keyClick(box("txtClipboard"), Qt::Key_Backspace);
     QCOMPARE(box("txtClipboard")->toolTip(), afterTyping);
@@ -641,23 +594,12 @@ void tst_checksumdrops::checksumFileOnCheckField() {
 // A checksum file whose name is no valid UTF-8 is read by its own bytes, although a list named with what
 // a lossy decode of it gives, which disagrees, lies beside it.
 void tst_checksumdrops::checksumFileNamedByBytes() {
-    QTemporaryDir dir;
-    writeFiles(dir.path(), {{"a.txt", m_dataA}});
+    FileTree dir({{"a.txt", m_files.dataA}});
     const QByteArray folder = QFile::encodeName(dir.path());
-    const QByteArray own = folder + "/\xff\xfe.md5", lookalike = folder + "/\xef\xbf\xbd\xef\xbf\xbd.md5";
-    const auto remove = qScopeGuard([&] {
-        for (const QByteArray& path : {own, lookalike})
-            ::unlink(path.constData());
-    });
     // Both lie beside a.txt, and every list beside the file counts: the one a lossy decode names gives a line
     // for another file, so that only a read of the dropped list's own bytes puts a.txt's digest in the field.
-    for (const auto& [path, line] : {std::pair{own, md5Of(m_dataA).toLatin1() + "  a.txt\n"},
-                                     std::pair{lookalike, md5Of(m_dataB).toLatin1() + "  b.txt\n"}}) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, line.constData(), std::size_t(line.size())), ssize_t(line.size()));
-        ::close(fd);
-    }
+    dir.writeNamedByBytes("\xff\xfe.md5", md5Of(m_files.dataA).toLatin1() + "  a.txt\n");
+    dir.writeNamedByBytes("\xef\xbf\xbd\xef\xbf\xbd.md5", md5Of(m_files.dataB).toLatin1() + "  b.txt\n");
     // Started on a.txt with a digest on the clipboard, so the lists beside it do not fill the field.
     QGuiApplication::clipboard()->setText(md5Of("neither"));
     m_form = makeForm(dir.filePath("a.txt"));
@@ -669,7 +611,7 @@ void tst_checksumdrops::checksumFileNamedByBytes() {
     const std::unique_ptr<QMimeData> owner(data);
     QVERIFY(drag(data, QPoint(300, 360)).dropped);
     QVERIFY(settled("droppedLookup"));
-    QCOMPARE(box("txtClipboard")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtClipboard")->text(), md5Of(m_files.dataA));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
 }
 
@@ -677,7 +619,7 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
     m_form = makeForm();
     m_form->Form_Load();
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_fileA)});
+    data->setUrls({QUrl::fromLocalFile(m_files.fileA)});
     const std::unique_ptr<QMimeData> owner(data);
     bool dropped = false;
     m_fx.onYield = [&](int yields) {
@@ -686,10 +628,10 @@ void tst_checksumdrops::dropSupersedesRunningDigest() {
             QVERIFY(drag(data, QPoint(300, 200)).dropped);
         }
     };
-    m_form->digestFirstFile(m_bigFile);
+    m_form->digestFirstFile(m_files.bigFile);
     QVERIFY(dropped);
-    QCOMPARE(box("txtMD5File")->text(), m_fileA);
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtMD5File")->text(), m_files.fileA);
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
     QCOMPARE(int(m_fx.errors.shown.size()), 0);
 }
 
@@ -712,13 +654,9 @@ void tst_checksumdrops::checksumListOnTopBand() {
     QFETCH(QByteArray, name);
     QFETCH(QPoint, at);
     QFETCH(bool, checked);
-    const QByteArray list = QFile::encodeName(m_dir.path()) + '/' + name;
-    const QByteArray content = md5Of(m_dataA).toLatin1() + "  a.txt\n";
-    const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    QVERIFY(fd >= 0);
-    const auto removeList = qScopeGuard([&list] { ::unlink(list.constData()); });
-    QCOMPARE(::write(fd, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
-    ::close(fd);
+    const QByteArray content = md5Of(m_files.dataA).toLatin1() + "  a.txt\n";
+    FileTree dir;
+    const QByteArray list = dir.writeNamedByBytes(name, content);
     m_form = makeForm();
     m_form->Form_Load();
     QSignalSpy requested(m_form.get(), &frmMain::listCheckRequested);

@@ -1,13 +1,13 @@
 #include "app/DigestRunner.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/basMD5.h"
+#include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <stdexcept>
@@ -31,17 +31,14 @@ private slots:
     void skippedStartUpStepIsLogged();
 
 private:
-    QTemporaryDir m_dir;
+    FileTree m_dir;
     QString m_file; // 1 MiB: the digest reports its progress many times
     OpenSslHashService m_hash;
 };
 
 void tst_digestrunner::initTestCase() {
     QVERIFY(m_dir.isValid());
-    m_file = m_dir.filePath(QStringLiteral("mebibyte.bin"));
-    QFile f(m_file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(QByteArray(1 << 20, 'm')), qint64(1 << 20));
+    m_file = m_dir.write(QStringLiteral("mebibyte.bin"), QByteArray(1 << 20, 'm'));
 }
 
 void tst_digestrunner::progressText_data() {

@@ -19,10 +19,10 @@
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/SampleFiles.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -32,22 +32,12 @@
 #include <QQueue>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
-
-namespace {
-
-QString md5Of(const QByteArray& data) {
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-} // namespace
 
 class tst_frmmain : public QObject {
     Q_OBJECT
@@ -108,11 +98,9 @@ private:
     }
     TextBox* box(const char* name) const { return child<TextBox>(name); }
     void click(const char* name) { QTest::mouseClick(child<VistaButton>(name), Qt::LeftButton); }
-    QString writeFile(const QString& name, const QByteArray& data);
 
-    QTemporaryDir m_dir;
-    QString m_fileA, m_fileB, m_bigFile, m_bigCopy, m_bigOther, m_mebibyteFile;
-    QByteArray m_dataA, m_dataB;
+    SampleFiles m_files{QStringLiteral("a file.txt")}; // a path with a blank
+    QString m_bigCopy, m_bigOther, m_mebibyteFile;
 
     FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
@@ -120,24 +108,10 @@ private:
 
 void tst_frmmain::initTestCase() {
     Fonts::installSubstitutes();
-    QVERIFY(m_dir.isValid());
-    m_dataA = QByteArray("The quick brown fox jumps over the lazy dog");
-    m_dataB = QByteArray("Another file, another digest.\n");
-    m_fileA = writeFile(QStringLiteral("a file.txt"), m_dataA);
-    m_fileB = writeFile(QStringLiteral("b.bin"), m_dataB);
-    // 64 blocks: long enough to act in the middle of its digest.
-    m_bigFile = writeFile(QStringLiteral("big.bin"), QByteArray(64 * 1024, 'x'));
-    m_bigCopy = writeFile(QStringLiteral("big copy.bin"), QByteArray(64 * 1024, 'x'));
-    m_bigOther = writeFile(QStringLiteral("big other.bin"), QByteArray(64 * 1024, 'y'));
-    m_mebibyteFile = writeFile(QStringLiteral("mebibyte.bin"), QByteArray(1 << 20, 'm'));
-}
-
-QString tst_frmmain::writeFile(const QString& name, const QByteArray& data) {
-    const QString path = m_dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        qFatal("cannot write fixture");
-    return path;
+    // Beside the big file: a copy of it, and one as long that differs.
+    m_bigCopy = m_files.folder.write(QStringLiteral("big copy.bin"), QByteArray(64 * 1024, 'x'));
+    m_bigOther = m_files.folder.write(QStringLiteral("big other.bin"), QByteArray(64 * 1024, 'y'));
+    m_mebibyteFile = m_files.folder.write(QStringLiteral("mebibyte.bin"), QByteArray(1 << 20, 'm'));
 }
 
 void tst_frmmain::init() {
@@ -284,7 +258,7 @@ void tst_frmmain::tabOrder_data() {
 void tst_frmmain::tabOrder() {
     QFETCH(bool, withFile);
     QFETCH(QStringList, expected);
-    m_form = makeForm(withFile ? m_fileA : QString());
+    m_form = makeForm(withFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Picture1"));
@@ -353,7 +327,7 @@ void tst_frmmain::startup() {
     QFETCH(QString, verify);
     QFETCH(OleColor, clipboardColor);
     QFETCH(bool, compareEnabled);
-    commandLine.replace(QLatin1String("A"), m_fileA);
+    commandLine.replace(QLatin1String("A"), m_files.fileA);
     if (!clipboard.isEmpty())
         QGuiApplication::clipboard()->setText(clipboard);
 
@@ -374,30 +348,17 @@ void tst_frmmain::startup() {
 
 void tst_frmmain::startupIsNotSplit() {
     // A path with blanks is one path.
-    QVERIFY(m_fileA.contains(QLatin1Char(' ')));
-    m_form = makeForm(m_fileA);
+    QVERIFY(m_files.fileA.contains(QLatin1Char(' ')));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
 }
 
 void tst_frmmain::pathsAreBytes() {
     // A name that is no valid UTF-8, beside a sibling named with what a lossy decode turns it into.
-    const QByteArray dir = QFile::encodeName(m_dir.path());
-    const QByteArray real = dir + "/\xff\xfe.bin";
-    const QByteArray lookalike = dir + "/\xef\xbf\xbd\xef\xbf\xbd.bin";
-    // Names that are no text are beyond the temporary folder's own clean-up.
-    const auto remove = qScopeGuard([dir] {
-        for (const char* name : {"/\xff\xfe.bin", "/\xfe\xff.bin", "/\xef\xbf\xbd\xef\xbf\xbd.bin"})
-            ::unlink((dir + name).constData());
-    });
-    auto write = [](const QByteArray& path, const QByteArray& data) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, data.constData(), std::size_t(data.size())), ssize_t(data.size()));
-        ::close(fd);
-    };
-    write(real, "the real file");
-    write(lookalike, "the lookalike");
+    FileTree dir;
+    const QByteArray real = dir.writeNamedByBytes("\xff\xfe.bin", "the real file");
+    const QByteArray lookalike = dir.writeNamedByBytes("\xef\xbf\xbd\xef\xbf\xbd.bin", "the lookalike");
     QCOMPARE(QFile::encodeName(QFile::decodeName(real)), lookalike); // what a lossy round trip names
 
     // From the command line: the real file's digest; the field shows the name as best it can.
@@ -425,7 +386,7 @@ void tst_frmmain::pathsAreBytes() {
     click("cmdBrowse");
     QCOMPARE(box("txtVerify")->text(), md5Of("the real file"));
     // Two names that are no text and read alike: the text cannot tell which one was chosen, and says so.
-    write(dir + "/\xfe\xff.bin", "another");
+    dir.writeNamedByBytes("\xfe\xff.bin", "another");
     m_fx.dialog.answers << QFile::decodeName(real);
     click("cmdBrowse");
     QCOMPARE(m_fx.errors.shown.size(), 1);
@@ -438,19 +399,19 @@ void tst_frmmain::pathsAreBytes() {
 // ---- commands ----
 
 void tst_frmmain::browse() {
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA).toUpper());
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA).toUpper());
     m_form = makeForm();
     m_form->Form_Load();
     child<QCheckBox>("chkUppercase")->setChecked(true);
-    m_fx.dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_files.fileA;
     // The busy indicator is up while the digest runs.
     bool busySeen = false;
     m_fx.onYield = [&](int) { busySeen = busySeen || child<BusyIndicator>("AniGif2")->isVisible(); };
     click("cmdBrowse");
     QCOMPARE(m_fx.dialog.titles, QStringList{QStringLiteral("Open File")});
     QCOMPARE(m_fx.dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
-    QCOMPARE(box("txtMD5File")->text(), m_fileA);
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA).toUpper());
+    QCOMPARE(box("txtMD5File")->text(), m_files.fileA);
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA).toUpper());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     QVERIFY(busySeen);
@@ -458,21 +419,21 @@ void tst_frmmain::browse() {
 
     // Lower case when unchecked; the second file's fields are left alone.
     child<QCheckBox>("chkUppercase")->setChecked(false);
-    m_fx.dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_files.fileB;
     click("cmdBrowse");
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataB));
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataB));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
 }
 
 void tst_frmmain::browseCancelled() {
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
-    m_form = makeForm(m_fileA);
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     const int yields = m_fx.yields;
     click("cmdBrowse"); // the dialog answers nothing
     QCOMPARE(box("txtVerify")->text(), QString());
-    QCOMPARE(box("txtMD5File")->text(), m_fileA);
+    QCOMPARE(box("txtMD5File")->text(), m_files.fileA);
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor); // no green beside the emptied digest
     QVERIFY(m_fx.yields - yields <= 1);                                // nothing digested
@@ -492,25 +453,25 @@ void tst_frmmain::compare() {
     QFETCH(bool, sameFile);
     QFETCH(OleColor, color);
     // Without a first digest: a start-up digest that failed, which still enables Compare.
-    m_form = makeForm(firstDigest ? m_fileA : QStringLiteral("/no/such/file"));
+    m_form = makeForm(firstDigest ? m_files.fileA : QStringLiteral("/no/such/file"));
     m_form->Form_Load();
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    const QString second = sameFile ? m_fileA : m_fileB;
+    const QString second = sameFile ? m_files.fileA : m_files.fileB;
     m_fx.dialog.answers << second;
     click("cmdCompare");
     QCOMPARE(m_fx.dialog.titles, QStringList{QStringLiteral("Open File to verify")});
     QCOMPARE(m_fx.dialog.filters, QStringList{QStringLiteral("All Files [*.*]|*.*")});
     QCOMPARE(box("txtComparePath")->text(), second);
-    QCOMPARE(box("txtCompareFile")->text(), md5Of(sameFile ? m_dataA : m_dataB));
+    QCOMPARE(box("txtCompareFile")->text(), md5Of(sameFile ? m_files.dataA : m_files.dataB));
     QCOMPARE(box("txtCompareFile")->BackColor(), color);
     QCOMPARE(box("txtVerify")->BackColor(), frmMain::neutralColor); // never coloured
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
 void tst_frmmain::compareCancelled() {
-    m_form = makeForm(m_fileA);
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
-    m_fx.dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_files.fileB;
     click("cmdCompare");
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor);
     const int yields = m_fx.yields;
@@ -530,11 +491,11 @@ void tst_frmmain::typingInCheckField() {
     QTest::keyClicks(check, QStringLiteral("abc"));
     QCOMPARE(check->BackColor(), frmMain::neutralColor);
 
-    m_fx.dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_files.fileA;
     click("cmdBrowse");
     QCOMPARE(check->BackColor(), frmMain::mismatchColor);
     check->clear();
-    const QString digest = md5Of(m_dataA).toUpper();
+    const QString digest = md5Of(m_files.dataA).toUpper();
     QTest::keyClicks(check, digest.left(31));
     QCOMPARE(check->BackColor(), frmMain::mismatchColor);
     QTest::keyClicks(check, digest.right(1));
@@ -563,8 +524,8 @@ void tst_frmmain::emptiedCheckField() {
     // An emptied check field is neutral and without words, as at start-up: nothing is checked.
     QFETCH(QString, how);
     QFETCH(QString, left);
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
-    m_form = makeForm(m_fileA);
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
     auto* verdict = child<ElidedLabel>("lblVerdict");
     TextBox* check = box("txtClipboard");
@@ -584,19 +545,19 @@ void tst_frmmain::emptiedCheckField() {
     QCOMPARE(check->BackColor(), frmMain::neutralColor);
     QCOMPARE(verdict->text(), QString());
 
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA).toUpper());
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA).toUpper());
     click("cbPaste");
     QCOMPARE(check->BackColor(), frmMain::matchColor);
     QCOMPARE(verdict->text(), QStringLiteral("MD5 \u00B7 matches"));
 }
 
 void tst_frmmain::caseSwitchKeepsColours() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("My Text ") + md5Of(m_dataA));
-    m_form = makeForm(m_fileA);
+    QGuiApplication::clipboard()->setText(QStringLiteral("My Text ") + md5Of(m_files.dataA));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
-    m_fx.dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_files.fileA;
     click("cmdCompare");
-    box("txtClipboard")->setText(md5Of(m_dataA));
+    box("txtClipboard")->setText(md5Of(m_files.dataA));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
 
@@ -604,7 +565,7 @@ void tst_frmmain::caseSwitchKeepsColours() {
     QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
     QVERIFY(upper->isChecked());
     for (const char* name : {"txtVerify", "txtCompareFile", "txtClipboard"})
-        QCOMPARE(box(name)->text(), md5Of(m_dataA).toUpper());
+        QCOMPARE(box(name)->text(), md5Of(m_files.dataA).toUpper());
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
 
@@ -612,16 +573,16 @@ void tst_frmmain::caseSwitchKeepsColours() {
     box("txtClipboard")->setText(QStringLiteral("Mixed Text"));
     QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
     QVERIFY(!upper->isChecked());
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
     QCOMPARE(box("txtClipboard")->text(), QStringLiteral("mixed text"));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
 }
 
 void tst_frmmain::clearAndCopyEmpty() {
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
-    m_form = makeForm(m_fileA);
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
-    m_fx.dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_files.fileB;
     click("cmdCompare");
     child<QCheckBox>("chkUppercase")->setChecked(true);
     click("cmdClear");
@@ -638,15 +599,15 @@ void tst_frmmain::clearAndCopyEmpty() {
 }
 
 void tst_frmmain::copyButtons() {
-    m_form = makeForm(m_fileA);
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
     child<QCheckBox>("chkUppercase")->setChecked(true);
-    m_fx.dialog.answers << m_fileB;
+    m_fx.dialog.answers << m_files.fileB;
     click("cmdCompare");
     click("cbCopy(1)");
-    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_dataA).toUpper()); // as shown
+    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_files.dataA).toUpper()); // as shown
     click("cbCopy2");
-    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_dataB).toUpper());
+    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_files.dataB).toUpper());
 }
 
 void tst_frmmain::errorIsShownAndProgramGoesOn_data() {
@@ -666,13 +627,13 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     QFETCH(QString, command);
     QFETCH(QString, path);
     if (path == QLatin1String("DIR"))
-        path = m_dir.path();
+        path = m_files.folder.path();
     const bool browse = command == QLatin1String("cmdBrowse");
     QGuiApplication::clipboard()->setText(QStringLiteral("text"));
-    m_form = makeForm(browse ? QString() : m_fileA);
+    m_form = makeForm(browse ? QString() : m_files.fileA);
     m_form->Form_Load();
     if (!browse) {
-        m_fx.dialog.answers << m_fileB;
+        m_fx.dialog.answers << m_files.fileB;
         click("cmdCompare"); // gives the second digest a colour
     }
     m_fx.dialog.answers << path;
@@ -705,9 +666,9 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
         QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
     }
     // The program goes on: the next command works.
-    m_fx.dialog.answers << m_fileA;
+    m_fx.dialog.answers << m_files.fileA;
     click("cmdBrowse");
-    QCOMPARE(box("txtVerify")->text(), md5Of(m_dataA));
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
     QCOMPARE(m_fx.errors.shown.size(), 1);
 }
@@ -776,12 +737,8 @@ void tst_frmmain::pictureButtonToolTips() {
 
 void tst_frmmain::dialogsStartWhereTheUserIs() {
     QSettings().remove(QLatin1String(LastFolder::key)); // a first run
-    QTemporaryDir other;
-    const QString otherFile = other.filePath(QStringLiteral("elsewhere.bin"));
-    {
-        QFile f(otherFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+    FileTree other;
+    const QString otherFile = other.write(QStringLiteral("elsewhere.bin"), {});
 
     // No file yet, nothing remembered: home.
     m_form = makeForm();
@@ -792,7 +749,7 @@ void tst_frmmain::dialogsStartWhereTheUserIs() {
     // A chosen file: the dialogs open in its folder, and the folder is remembered as bytes.
     m_fx.dialog.answers << otherFile;
     click("cmdBrowse");
-    m_fx.dialog.answers << m_fileA; // the second file from another folder
+    m_fx.dialog.answers << m_files.fileA; // the second file from another folder
     click("cmdCompare");
     QCOMPARE(m_fx.dialog.startFolders.last(), other.path());
     click("cmdBrowse");
@@ -804,7 +761,7 @@ void tst_frmmain::dialogsStartWhereTheUserIs() {
     m_form = makeForm();
     m_form->Form_Load();
     click("cmdBrowse");
-    QCOMPARE(m_fx.dialog.startFolders.last(), m_dir.path());
+    QCOMPARE(m_fx.dialog.startFolders.last(), m_files.folder.path());
 
     // The first file's folder gone: the last folder used; that gone too: home.
     m_form.reset();
@@ -812,7 +769,7 @@ void tst_frmmain::dialogsStartWhereTheUserIs() {
     m_form->Form_Load();
     QVERIFY(other.remove());
     click("cmdCompare");
-    QCOMPARE(m_fx.dialog.startFolders.last(), m_dir.path());
+    QCOMPARE(m_fx.dialog.startFolders.last(), m_files.folder.path());
     LastFolder::save(other.path());
     click("cmdCompare");
     QCOMPARE(m_fx.dialog.startFolders.last(), QDir::homePath());
@@ -895,13 +852,13 @@ void tst_frmmain::midDigest() {
     QFETCH(QString, interruption);
     QFETCH(MidDigestExpect, expect);
     const QString bigDigest = md5Of(QByteArray(64 * 1024, 'x'));
-    const QMap<QString, QString> paths{{"big", m_bigFile},
+    const QMap<QString, QString> paths{{"big", m_files.bigFile},
                                        {"copy", m_bigCopy},
                                        {"other", m_bigOther},
-                                       {"fox", m_fileA},
-                                       {"missing", m_dir.filePath(QStringLiteral("missing"))}};
+                                       {"fox", m_files.fileA},
+                                       {"missing", m_files.folder.filePath(QStringLiteral("missing"))}};
     const QMap<QString, QString> digests{
-        {"big", bigDigest}, {"other", md5Of(QByteArray(64 * 1024, 'y'))}, {"fox", md5Of(m_dataA)}};
+        {"big", bigDigest}, {"other", md5Of(QByteArray(64 * 1024, 'y'))}, {"fox", md5Of(m_files.dataA)}};
     auto colour = [](char c) {
         return c == 'G' ? frmMain::matchColor : c == 'R' ? frmMain::mismatchColor : frmMain::neutralColor;
     };
@@ -939,7 +896,7 @@ void tst_frmmain::midDigest() {
         } else if (interruption == QLatin1String("browse cancelled")) {
             click("cmdBrowse");
         } else if (interruption == QLatin1String("browse fox")) {
-            m_fx.dialog.answers << m_fileA;
+            m_fx.dialog.answers << m_files.fileA;
             click("cmdBrowse");
         } else if (interruption.startsWith(QLatin1String("compare "))) {
             m_fx.dialog.answers << paths.value(interruption.mid(8));
@@ -1016,8 +973,8 @@ void tst_frmmain::midDigest() {
 }
 
 void tst_frmmain::progressIsNoValue() {
-    QGuiApplication::clipboard()->setText(md5Of(m_dataA));
-    m_form = makeForm(m_fileA);
+    QGuiApplication::clipboard()->setText(md5Of(m_files.dataA));
+    m_form = makeForm(m_files.fileA);
     m_form->Form_Load();
     // A clock that moves 100 ms at each look, so the progress text soon gives a share and a speed.
     std::int64_t now = 0;

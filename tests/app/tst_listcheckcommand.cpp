@@ -4,7 +4,6 @@
 #include "tests/support/CapturedRun.h"
 #include "tests/support/FileTree.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,24 +35,20 @@ Run run(const QStringList& lists, int hookStatus = 0, bool hook = false) {
 class tst_listcheckcommand final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString write(const QString& name, const QByteArray& content) {
-        return FileTree::write(m_dir.path(), name, content);
-    }
+    FileTree m_dir;
 
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QDir(m_dir.path()).mkpath("sub"));
-        write("sub/a.txt", FileTree::right);
-        write("b.txt", FileTree::right);
+        m_dir.write("sub/a.txt", FileTree::right);
+        m_dir.write("b.txt", FileTree::right);
     }
 
     // Names are relative to the list's folder, whatever the current folder; several lists in turn.
     void listsInTheirFolders() {
-        const QString first = write("sub/MD5SUMS", FileTree::rightMd5 + QByteArray("  a.txt\n"));
-        const QString second = write("SHA256SUMS", FileTree::rightSha256 + QByteArray(" *b.txt\n") +
-                                                       FileTree::rightSha256 + "  sub/a.txt\n");
+        const QString first = m_dir.write("sub/MD5SUMS", FileTree::rightMd5 + QByteArray("  a.txt\n"));
+        const QString second = m_dir.write("SHA256SUMS", FileTree::rightSha256 + QByteArray(" *b.txt\n") +
+                                                             FileTree::rightSha256 + "  sub/a.txt\n");
         const Run both = run({first, second});
         QCOMPARE(both.out, QByteArray("a.txt: OK\nb.txt: OK\nsub/a.txt: OK\n"));
         QCOMPARE(both.err, QByteArray());
@@ -81,8 +76,8 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, warning);
         if (!content.isEmpty())
-            write(list, content);
-        const QString good = write("good.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
+            m_dir.write(list, content);
+        const QString good = m_dir.write("good.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
         QVERIFY(QDir::setCurrent(m_dir.path()));
         const Run result = run({list, good});
         QCOMPARE(result.out, QByteArray("b.txt: OK\n"));
@@ -116,7 +111,7 @@ private slots:
         QFETCH(QByteArray, warnings);
         QFETCH(int, status);
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        write("improper.md5", content);
+        m_dir.write("improper.md5", content);
         const Run result = run({"improper.md5"});
         QCOMPARE(result.out, out);
         QCOMPARE(result.err, warnings);
@@ -131,7 +126,7 @@ private slots:
     }
     void hookAddsItsFindings() {
         QFETCH(int, hookStatus);
-        const QString list = write("one.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
+        const QString list = m_dir.write("one.md5", FileTree::rightMd5 + QByteArray("  b.txt\n"));
         const Run result = run({list, list}, hookStatus, true);
         QCOMPARE(result.hooked, (QStringList{list, list}));
         QCOMPARE(result.err, QByteArray("ferrow-md5: signature: checked\nferrow-md5: signature: checked\n"));

@@ -1,8 +1,8 @@
 // The window of one checksum list, driven as a person would: results in list order, the summary, the
 // "problems only" filter, the report, sorting once done, and Cancel.
-#include "../checksum/FakeFileSource.h"
 #include "app/ListCheckWindow.h"
 #include "app/ListWindows.h"
+#include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 
 #include <QCheckBox>
@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -93,14 +92,11 @@ private slots:
     void cleanupTestCase() { QVERIFY(m_pool.waitForDone(30000)); }
 
     void checksAList() {
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        const auto write = [&dir](const QString& name, const QByteArray& content) {
-            FileTree::write(dir.path(), name, content);
-        };
-        write("b good.iso", "good\n");
-        write("a bad.iso", "changed\n");
-        write("c big.bin", QByteArray(3 << 20, 'x'));
+        dir.write("b good.iso", "good\n");
+        dir.write("a bad.iso", "changed\n");
+        dir.write("c big.bin", QByteArray(3 << 20, 'x'));
         std::vector<ListEntry> entries{{"b good.iso", md5("good\n"), Algorithm::Md5, 1},
                                        {"a bad.iso", md5("bad\n"), Algorithm::Md5, 2},
                                        {"gone.iso", md5("gone\n"), Algorithm::Md5, 3},
@@ -256,14 +252,14 @@ private slots:
         QFETCH(QString, listName);
         QFETCH(QByteArray, content);
         QFETCH(QString, problem);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        FileTree::write(dir.path(), "right.iso", FileTree::right);
+        dir.write("right.iso", FileTree::right);
         const QString list = dir.filePath(listName);
         if (content.isNull())
-            QVERIFY(QDir(dir.path()).mkdir(listName));
+            dir.makeFolder(listName);
         else
-            FileTree::write(dir.path(), listName, content);
+            dir.write(listName, content);
 
         HeldPool held;
         BoxAnswerer boxes;
@@ -294,12 +290,12 @@ private slots:
 
     // Lists asked for one after another each get their window, the first too.
     void everyListReadOpens() {
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        FileTree::write(dir.path(), "right.iso", FileTree::right);
+        dir.write("right.iso", FileTree::right);
         const QByteArray content = QByteArray(FileTree::rightMd5) + "  right.iso\n";
-        const QString first = FileTree::write(dir.path(), "first.md5", content);
-        const QString second = FileTree::write(dir.path(), "second.md5", content);
+        const QString first = dir.write("first.md5", content);
+        const QString second = dir.write("second.md5", content);
 
         HeldPool held;
         ListWindows windows(held.pool);
@@ -319,12 +315,11 @@ private slots:
     // The windows' owner going while lists are still being read: the reads end on the pool and their
     // windows and boxes never come.
     void destroyedWhileReading() {
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        FileTree::write(dir.path(), "right.iso", FileTree::right);
-        const QString list =
-            FileTree::write(dir.path(), "release.md5", QByteArray(FileTree::rightMd5) + "  right.iso\n");
-        const QString empty = FileTree::write(dir.path(), "empty.md5", "");
+        dir.write("right.iso", FileTree::right);
+        const QString list = dir.write("release.md5", QByteArray(FileTree::rightMd5) + "  right.iso\n");
+        const QString empty = dir.write("empty.md5", "");
 
         HeldPool held;
         BoxAnswerer boxes;

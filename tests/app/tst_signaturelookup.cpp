@@ -2,6 +2,7 @@
 // and nothing left behind when the asker goes away during a check.
 #include "app/ListCheckWindow.h"
 #include "app/SignatureLookup.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/GnupgHome.h"
 
 #include <QSignalSpy>
@@ -23,21 +24,7 @@ class tst_signaturelookup final : public QObject {
 
     QThreadPool m_pool;
     std::unique_ptr<GnupgHome> m_home;
-    std::unique_ptr<QTemporaryDir> m_files;
-    QString m_key;
-
-    QByteArray write(const QString& name, const QByteArray& contents) {
-        QFile file(m_files->filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            qWarning("cannot write %s", qPrintable(file.fileName()));
-        return QFile::encodeName(file.fileName());
-    }
-
-    ListSignature::Options options() const {
-        ListSignature::Options options;
-        options.homeDirectory = m_home->path().toStdString();
-        return options;
-    }
+    FileTree m_files{shortTemporaryDir()};
 
     // Lets the pool's work end and the answers it posted arrive.
     void settle() {
@@ -49,11 +36,8 @@ class tst_signaturelookup final : public QObject {
 private slots:
     void initTestCase() {
         ListSignature::initialise();
-        m_home = std::make_unique<GnupgHome>();
-        m_files = shortTemporaryDir();
-        QVERIFY(m_home->isValid() && m_files->isValid());
-        m_key = m_home->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        QVERIFY(!m_key.isEmpty());
+        m_home = std::make_unique<GnupgHome>(releaseKeyUserId);
+        QVERIFY(m_home->isValid() && m_files.isValid());
     }
 
     void cleanupTestCase() {
@@ -63,9 +47,9 @@ private slots:
 
     // The answer comes on the asker's thread, with the entries of the signed text only.
     void answersOnTheWindowThread() {
-        const QByteArray contents = m_home->sign(kList, m_key, {QStringLiteral("--clearsign")}) + kOutside;
-        const QByteArray list = write(QStringLiteral("SHA256SUMS"), contents);
-        SignatureLookup lookup(m_pool, options());
+        const QByteArray contents = m_home->sign(kList, {QStringLiteral("--clearsign")}) + kOutside;
+        const QByteArray list = QFile::encodeName(m_files.write(QStringLiteral("SHA256SUMS"), contents));
+        SignatureLookup lookup(m_pool, m_home->options());
         QThread* answeredOn = nullptr;
         connect(&lookup, &SignatureLookup::answered, this, [&answeredOn] { answeredOn = QThread::currentThread(); });
         QSignalSpy answered(&lookup, &SignatureLookup::answered);
@@ -96,10 +80,10 @@ private slots:
 
     // A second request supersedes the first, and cancel() the running one: only the latest answers.
     void onlyTheLatestAnswers() {
-        const QByteArray first = write(QStringLiteral("first.sums"), kList);
-        const QByteArray second =
-            write(QStringLiteral("second.sums"), m_home->sign(kList, m_key, {QStringLiteral("--clearsign")}));
-        SignatureLookup lookup(m_pool, options());
+        const QByteArray first = QFile::encodeName(m_files.write(QStringLiteral("first.sums"), kList));
+        const QByteArray second = QFile::encodeName(
+            m_files.write(QStringLiteral("second.sums"), m_home->sign(kList, {QStringLiteral("--clearsign")})));
+        SignatureLookup lookup(m_pool, m_home->options());
         QSignalSpy answered(&lookup, &SignatureLookup::answered);
         lookup.check(second);
         lookup.check(first);
@@ -117,19 +101,20 @@ private slots:
     // The lookup, or the window holding one, deleted while gpg still runs: the check ends on the pool and
     // its answer goes nowhere.
     void askerDeletedDuringTheCheck() {
-        const QByteArray list =
-            write(QStringLiteral("SHA256SUMS"), m_home->sign(kList, m_key, {QStringLiteral("--clearsign")}));
-        auto lookup = std::make_unique<SignatureLookup>(m_pool, options());
+        const QByteArray list = QFile::encodeName(
+            m_files.write(QStringLiteral("SHA256SUMS"), m_home->sign(kList, {QStringLiteral("--clearsign")})));
+        auto lookup = std::make_unique<SignatureLookup>(m_pool, m_home->options());
         lookup->checkAndRead(list);
         lookup.reset();
 
-        auto window = std::make_unique<ListCheckWindow>(std::filesystem::path(list.toStdString()), m_pool, options());
+        auto window =
+            std::make_unique<ListCheckWindow>(std::filesystem::path(list.toStdString()), m_pool, m_home->options());
         QVERIFY(window->isCheckingSignature());
         window.reset();
         settle();
 
         // A window closed during the check starts no check of its files when the answer comes.
-        ListCheckWindow closed(std::filesystem::path(list.toStdString()), m_pool, options());
+        ListCheckWindow closed(std::filesystem::path(list.toStdString()), m_pool, m_home->options());
         closed.show();
         closed.close();
         settle();

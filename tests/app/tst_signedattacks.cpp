@@ -10,6 +10,7 @@
 #include "app/widgets/TextBox.h"
 #include "signature/ListSignature.h"
 #include "tests/support/CapturedRun.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/GnupgHome.h"
 
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +78,7 @@ QByteArray damageSignature(QByteArray armoured) {
 }
 
 // Files in the folder, by name; the file checked is a.iso unless the row says otherwise.
-using Files = QList<QPair<QString, QByteArray>>;
+using Files = FileTree::Files;
 
 // Records every colour the check field shows.
 class ColourRecorder final : public QObject {
@@ -94,16 +96,6 @@ protected:
 private:
     TextBox* m_field;
 };
-
-// A gpg that fails at everything, its version included, or one that never answers.
-QString writeScript(const QString& folder, const QString& name, const QByteArray& body) {
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
 
 // Whether a process whose command line holds marker runs.
 bool running(const QString& marker) {
@@ -131,64 +123,45 @@ class tst_signedattacks final : public QObject {
     QThreadPool m_pool;
     std::unique_ptr<GnupgHome> m_user;     // the user's keyring: holds (and made) the publisher's key
     std::unique_ptr<GnupgHome> m_attacker; // the attacker's own, whose key the user does not hold
-    std::unique_ptr<QTemporaryDir> m_scripts;
-    QString m_publisherKey;
-    QString m_attackerKey;
+    // Stand-ins for gpg: one that fails at everything, its version included, and one that never answers.
+    FileTree m_scripts{shortTemporaryDir()};
     QString m_failingGpg;
     QString m_hangingGpg;
-    QByteArray m_savedHome;
+    std::optional<UserKeyring> m_keyring; // GNUPGHOME: m_user's home, while the tests run
 
-    QByteArray publisherSigns(const QByteArray& text, const QString& mode) const {
-        return m_user->sign(text, m_publisherKey, {mode});
-    }
+    QByteArray publisherSigns(const QByteArray& text, const QString& mode) const { return m_user->sign(text, {mode}); }
     QByteArray attackerSigns(const QByteArray& text, const QString& mode) const {
-        return m_attacker->sign(text, m_attackerKey, {mode});
-    }
-    QString signedBy() const {
-        return QStringLiteral("list signed by Example Release Key <release@example.org> (key %1)")
-            .arg(m_publisherKey.right(16));
+        return m_attacker->sign(text, {mode});
     }
 
     ListSignature::Options options(const QString& gpg, int limitMs) const {
-        ListSignature::Options options;
-        options.homeDirectory = m_user->path().toStdString();
+        ListSignature::Options options = m_user->options();
         options.engineFileName = gpg.toStdString();
         options.timeLimit = std::chrono::milliseconds(limitMs);
         return options;
     }
 
-    std::unique_ptr<QTemporaryDir> folderWith(const Files& files) {
-        std::unique_ptr<QTemporaryDir> folder = shortTemporaryDir();
-        for (const auto& [name, contents] : files) {
-            QFile file(folder->filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-                qWarning("cannot write %s", qPrintable(file.fileName()));
-        }
+    static FileTree folderWith(const Files& files) {
+        FileTree folder(shortTemporaryDir());
+        folder.write(files);
         return folder;
     }
 
 private slots:
     void initTestCase() {
-        m_user = std::make_unique<GnupgHome>();
-        m_attacker = std::make_unique<GnupgHome>();
+        m_user = std::make_unique<GnupgHome>(releaseKeyUserId);
+        m_attacker = std::make_unique<GnupgHome>(QStringLiteral("Mallory <mallory@example.org>"));
         QVERIFY(m_user->isValid() && m_attacker->isValid());
-        m_publisherKey = m_user->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        m_attackerKey = m_attacker->makeKey(QStringLiteral("Mallory <mallory@example.org>"));
-        QVERIFY(!m_publisherKey.isEmpty() && !m_attackerKey.isEmpty());
-        m_savedHome = qgetenv("GNUPGHOME");
-        qputenv("GNUPGHOME", QFile::encodeName(m_user->path()));
-        m_scripts = shortTemporaryDir();
-        m_failingGpg = writeScript(m_scripts->path(), QStringLiteral("failing-gpg"), "exit 2\n");
+        m_keyring.emplace(*m_user);
+        QVERIFY(m_scripts.isValid());
+        m_failingGpg = m_scripts.writeScript(QStringLiteral("failing-gpg"), "exit 2\n");
         // The shell stays, its command line naming the script, so that one left behind is found.
-        m_hangingGpg = writeScript(m_scripts->path(), QStringLiteral("hanging-gpg"), "while :; do sleep 1; done\n");
+        m_hangingGpg = m_scripts.writeScript(QStringLiteral("hanging-gpg"), "while :; do sleep 1; done\n");
     }
     void cleanupTestCase() {
         QVERIFY(m_fx.background.waitForDone(30000));
         QVERIFY(m_pool.waitForDone(30000));
-        if (m_savedHome.isNull())
-            qunsetenv("GNUPGHOME");
-        else
-            qputenv("GNUPGHOME", m_savedHome);
+        m_keyring.reset();
         m_user.reset();
         m_attacker.reset();
     }
@@ -214,17 +187,18 @@ private slots:
         const QString altered = QStringLiteral("the list was altered after it was signed");
         const QString unverifiable = QStringLiteral("the signature cannot be verified");
         const QString notRun = QStringLiteral("GnuPG could not be run");
+        const QString signedBy = m_user->signedBy();
 
         // The publisher's own folders: green, with the signer's name.
         const Files good{{a, kGenuine}, {QStringLiteral("SHA256SUMS"), publisherSigns(genuine256, "--clearsign")}};
         QTest::newRow("good: clear-signed") << good << a << "SHA256SUMS" << QString() << 10000 << Shade::Green
-                                            << signedBy() << Shade::Green << 0 << signedBy();
+                                            << signedBy << Shade::Green << 0 << signedBy;
         QTest::newRow("good: detached") << Files{{a, kGenuine},
                                                  {QStringLiteral("SHA256SUMS"), genuine256},
                                                  {QStringLiteral("SHA256SUMS.gpg"),
                                                   publisherSigns(genuine256, "--detach-sign")}}
-                                        << a << "SHA256SUMS" << QString() << 10000 << Shade::Green << signedBy()
-                                        << Shade::Green << 0 << signedBy();
+                                        << a << "SHA256SUMS" << QString() << 10000 << Shade::Green << signedBy
+                                        << Shade::Green << 0 << signedBy;
         QTest::newRow("good: unsigned") << Files{{a, kGenuine}, {QStringLiteral("SHA256SUMS"), genuine256}} << a
                                         << "SHA256SUMS" << QString() << 10000 << Shade::Green
                                         << "SHA-256 \u00b7 matches" << Shade::Green << 0 << QString();
@@ -237,7 +211,7 @@ private slots:
         otherHeaderEnd.replace(otherHeaderEnd.indexOf("\n\n"), 2, "\nnot a header\n");
         QTest::newRow("good: the armour's blank line replaced")
             << Files{{a, kGenuine}, {QStringLiteral("SHA256SUMS"), otherHeaderEnd}} << a << "SHA256SUMS" << QString()
-            << 10000 << Shade::Green << signedBy() << Shade::Green << 0 << signedBy();
+            << 10000 << Shade::Green << signedBy << Shade::Green << 0 << signedBy;
 
         // An unsigned list for the attacker's file does not outvote the publisher's signed one.
         QTest::newRow("unsigned SHA512SUMS against signed SHA256SUMS")
@@ -270,8 +244,7 @@ private slots:
             << Files{{a, kAttack},
                      {QStringLiteral("MD5SUMS"), attackMd5},
                      {QStringLiteral("MD5SUMS.sign"), QByteArray(100, 'j')},
-                     {QStringLiteral("MD5SUMS.asc"),
-                      m_user->sign(genuineMd5, m_publisherKey, {"--armor", "--detach-sign"})}}
+                     {QStringLiteral("MD5SUMS.asc"), m_user->sign(genuineMd5, {"--armor", "--detach-sign"})}}
             << a << "MD5SUMS" << QString() << 10000 << Shade::Red << altered << Shade::Red << 1 << altered;
         QTest::newRow("good clear signature, bad .sig")
             << Files{{a, kAttack},
@@ -349,13 +322,13 @@ private slots:
         QFETCH(Shade, listShade);
         QFETCH(int, exit);
         QFETCH(QString, said);
-        const std::unique_ptr<QTemporaryDir> folder = folderWith(files);
+        const FileTree folder = folderWith(files);
         const ListSignature::Options checking = options(gpg, limitMs);
 
         // The main window started on the file, as from the file manager.
         {
             m_fx.signature = checking;
-            std::unique_ptr<frmMain> form = m_fx.makeForm(folder->filePath(target));
+            std::unique_ptr<frmMain> form = m_fx.makeForm(folder.filePath(target));
             auto* field = form->findChild<TextBox*>(QStringLiteral("txtClipboard"));
             auto* verdict = form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"));
             ColourRecorder recorder(field);
@@ -374,7 +347,7 @@ private slots:
         }
         if (list.isEmpty())
             return;
-        const std::string listPath = QFile::encodeName(folder->filePath(list)).toStdString();
+        const std::string listPath = QFile::encodeName(folder.filePath(list)).toStdString();
 
         // The list's own window.
         {
@@ -394,13 +367,13 @@ private slots:
         QVERIFY2(run.status == exit, run.err.constData());
         QVERIFY2(QString::fromUtf8(run.err).contains(said), run.err.constData());
         // Whatever gpg did, nothing of it is left running.
-        QTRY_VERIFY_WITH_TIMEOUT(!running(m_scripts->path()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(m_scripts.path()), 5000);
     }
 
     // Two lines for the file in a pasted text, right then wrong: red, naming the wrong one.
     void pastedTextWithTwoLines() {
-        const std::unique_ptr<QTemporaryDir> folder = folderWith({{QStringLiteral("a.iso"), kGenuine}});
-        std::unique_ptr<frmMain> form = m_fx.makeForm(folder->filePath(QStringLiteral("a.iso")));
+        const FileTree folder = folderWith({{QStringLiteral("a.iso"), kGenuine}});
+        std::unique_ptr<frmMain> form = m_fx.makeForm(folder.filePath(QStringLiteral("a.iso")));
         auto* field = form->findChild<TextBox*>(QStringLiteral("txtClipboard"));
         auto* verdict = form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"));
         form->Form_Load();
@@ -415,22 +388,19 @@ private slots:
     // A list verified once, then altered and dropped on the field: its bytes are checked again.
     void alteredListDroppedAfterItWasVerified() {
         const QByteArray signedList = publisherSigns(sha256Line(kGenuine, "a.iso"), "--clearsign");
-        const std::unique_ptr<QTemporaryDir> folder =
+        const FileTree folder =
             folderWith({{QStringLiteral("a.iso"), kAttack}, {QStringLiteral("SHA256SUMS"), signedList}});
-        std::unique_ptr<frmMain> form = m_fx.makeForm(folder->filePath(QStringLiteral("a.iso")));
+        std::unique_ptr<frmMain> form = m_fx.makeForm(folder.filePath(QStringLiteral("a.iso")));
         auto* field = form->findChild<TextBox*>(QStringLiteral("txtClipboard"));
         form->Form_Load();
         QTRY_COMPARE_WITH_TIMEOUT(shadeOf(field->BackColor()), Shade::Red, 20000);
 
         QByteArray altered = signedList;
         altered.replace(hex(kGenuine, QCryptographicHash::Sha256), hex(kAttack, QCryptographicHash::Sha256));
-        QFile file(folder->filePath(QStringLiteral("SHA256SUMS")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(altered), altered.size());
-        file.close();
+        folder.write(QStringLiteral("SHA256SUMS"), altered);
         ColourRecorder recorder(field);
         form->findChild<CheckField*>(QStringLiteral("checkField"))
-            ->lookUpChecksumFile(QFile::encodeName(folder->filePath(QStringLiteral("SHA256SUMS"))));
+            ->lookUpChecksumFile(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))));
         QTRY_VERIFY_WITH_TIMEOUT(form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"))
                                      ->text()
                                      .contains(QStringLiteral("altered after it was signed")),
@@ -441,11 +411,11 @@ private slots:
 
     // Closing the window while gpg hangs: it closes at once, and no gpg is left behind.
     void closingWhileGpgHangs() {
-        const std::unique_ptr<QTemporaryDir> folder =
+        const FileTree folder =
             folderWith({{QStringLiteral("a.iso"), kGenuine},
                         {QStringLiteral("SHA256SUMS"), publisherSigns(sha256Line(kGenuine, "a.iso"), "--clearsign")}});
         m_fx.signature = options(m_hangingGpg, 60000);
-        std::unique_ptr<frmMain> form = m_fx.makeForm(folder->filePath(QStringLiteral("a.iso")));
+        std::unique_ptr<frmMain> form = m_fx.makeForm(folder.filePath(QStringLiteral("a.iso")));
         auto* verdict = form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"));
         form->Form_Load();
         QTRY_VERIFY_WITH_TIMEOUT(verdict->text().contains(QStringLiteral("checking the signature")), 20000);
@@ -457,19 +427,19 @@ private slots:
         QVERIFY(m_fx.background.waitForDone(5000));
         qInfo("closed, and the check's work ended, after %lld ms", static_cast<long long>(closing.elapsed()));
         QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(!running(m_scripts->path()), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(m_scripts.path()), 2000);
     }
 
     // Pasting the digest a signed list gave: the words describe the pasted text, not the list.
     void pastedTextReplacesTheListsWords() {
-        const std::unique_ptr<QTemporaryDir> folder =
+        const FileTree folder =
             folderWith({{QStringLiteral("a.iso"), kGenuine},
                         {QStringLiteral("SHA256SUMS"), publisherSigns(sha256Line(kGenuine, "a.iso"), "--clearsign")}});
-        std::unique_ptr<frmMain> form = m_fx.makeForm(folder->filePath(QStringLiteral("a.iso")));
+        std::unique_ptr<frmMain> form = m_fx.makeForm(folder.filePath(QStringLiteral("a.iso")));
         auto* verdict = form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"));
         form->Form_Load();
-        QTRY_COMPARE_WITH_TIMEOUT(verdict->text(), QStringLiteral("SHA-256 \u00b7 matches \u00b7 ") + signedBy(),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdict->text(),
+                                  QStringLiteral("SHA-256 \u00b7 matches \u00b7 ") + m_user->signedBy(), 20000);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(hex(kGenuine, QCryptographicHash::Sha256)));
         form->cbPaste_Click();
         QTRY_COMPARE_WITH_TIMEOUT(verdict->text(), QStringLiteral("SHA-256 \u00b7 matches"), 5000);

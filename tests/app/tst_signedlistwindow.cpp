@@ -3,6 +3,7 @@
 // rows of a clear-signed list come from the text GnuPG says is signed.
 #include "app/ListCheckWindow.h"
 #include "app/rules/DigestColours.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/GnupgHome.h"
 
 #include <QAccessible>
@@ -45,13 +46,6 @@ Shade shadeOf(const QLabel* label) {
 
 } // namespace
 
-// Checks against the keyring in home.
-ListSignature::Options homeOptions(const QString& home) {
-    ListSignature::Options options;
-    options.homeDirectory = home.toStdString();
-    return options;
-}
-
 Q_DECLARE_METATYPE(Shade)
 
 class tst_signedlistwindow final : public QObject {
@@ -60,16 +54,13 @@ class tst_signedlistwindow final : public QObject {
     QThreadPool m_pool;
     std::unique_ptr<GnupgHome> m_publisher; // made the key
     std::unique_ptr<GnupgHome> m_stranger;  // holds no key
-    QString m_key;
 
 private slots:
     void initTestCase() {
         ListSignature::initialise();
-        m_publisher = std::make_unique<GnupgHome>();
+        m_publisher = std::make_unique<GnupgHome>(releaseKeyUserId);
         m_stranger = std::make_unique<GnupgHome>();
         QVERIFY(m_publisher->isValid() && m_stranger->isValid());
-        m_key = m_publisher->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        QVERIFY(!m_key.isEmpty());
     }
 
     void cleanupTestCase() {
@@ -88,11 +79,9 @@ private slots:
         QTest::addColumn<Shade>("shade");
 
         const QByteArray list = entry(kIso, "ferrow.iso");
-        const QByteArray clearSigned = m_publisher->sign(list, m_key, {QStringLiteral("--clearsign")});
-        const QByteArray detached = m_publisher->sign(list, m_key, {QStringLiteral("--detach-sign")});
-        const QString signedBy =
-            QStringLiteral("1 OK \u00b7 list signed by Example Release Key <release@example.org> (key %1)")
-                .arg(m_key.right(16));
+        const QByteArray clearSigned = m_publisher->sign(list, {QStringLiteral("--clearsign")});
+        const QByteArray detached = m_publisher->sign(list, {QStringLiteral("--detach-sign")});
+        const QString signedBy = QStringLiteral("1 OK \u00b7 ") + m_publisher->signedBy();
         const QStringList iso{QStringLiteral("ferrow.iso")};
 
         QTest::newRow("clear-signed, good")
@@ -103,18 +92,18 @@ private slots:
         // Someone put a wrong image's digest in the list and signed it; then the digest was made to fit
         // the image the user has. The file is OK, the list is not.
         const QByteArray swapped = entry("another image\n", "ferrow.iso");
-        const QByteArray swappedSignature = m_publisher->sign(swapped, m_key, {QStringLiteral("--detach-sign")});
+        const QByteArray swappedSignature = m_publisher->sign(swapped, {QStringLiteral("--detach-sign")});
         const QString altered = QStringLiteral("1 OK \u00b7 the list was altered after it was signed");
         QTest::newRow("altered after signing, file OK")
             << "publisher" << list << swappedSignature << iso << altered << altered << Shade::Red;
-        QByteArray alteredClear = m_publisher->sign(swapped, m_key, {QStringLiteral("--clearsign")});
+        QByteArray alteredClear = m_publisher->sign(swapped, {QStringLiteral("--clearsign")});
         alteredClear.replace(swapped.left(64), list.left(64));
         QTest::newRow("clear-signed, altered after signing, file OK")
             << "publisher" << alteredClear << QByteArray() << iso << altered << altered << Shade::Red;
 
         // Green, as unsigned: a signature nobody can check vouches for nothing.
-        const QString missing =
-            QStringLiteral("1 OK \u00b7 unsigned: signed by key %1, which is not in your keyring").arg(m_key);
+        const QString missing = QStringLiteral("1 OK \u00b7 unsigned: signed by key %1, which is not in your keyring")
+                                    .arg(m_publisher->key());
         QTest::newRow("key not in the keyring")
             << "stranger" << clearSigned << QByteArray() << iso << missing << missing << Shade::Green;
 
@@ -137,18 +126,15 @@ private slots:
             "no file with a checksum \u00b7 the signature cannot be verified (damaged, or made with a digest GnuPG "
             "rejects) (gpg: Bad data) \u00b7 %1 lines outside the signed text are no part of the list");
         const QByteArray secondBlock =
-            m_publisher->sign(entry("extra\n", "extra.iso"), m_key, {QStringLiteral("--clearsign")});
+            m_publisher->sign(entry("extra\n", "extra.iso"), {QStringLiteral("--clearsign")});
         const QString twoBlocks =
             refused.arg(secondBlock.split('\n').size() - secondBlock.split('\n').count(QByteArray()));
         QTest::newRow("two signed blocks") << "publisher" << clearSigned + secondBlock << QByteArray() << QStringList()
                                            << twoBlocks << twoBlocks << Shade::Red;
 
         // The signature is good, the file is not: red from the files, and the signer still said.
-        const QByteArray wrongSigned = m_publisher->sign(swapped, m_key, {QStringLiteral("--clearsign")});
-        const QString failed =
-            QStringLiteral(
-                "0 OK \u00b7 1 failed \u00b7 list signed by Example Release Key <release@example.org> (key %1)")
-                .arg(m_key.right(16));
+        const QByteArray wrongSigned = m_publisher->sign(swapped, {QStringLiteral("--clearsign")});
+        const QString failed = QStringLiteral("0 OK \u00b7 1 failed \u00b7 ") + m_publisher->signedBy();
         QTest::newRow("good signature, file failed")
             << "publisher" << wrongSigned << QByteArray() << iso << failed << failed << Shade::Red;
     }
@@ -161,22 +147,17 @@ private slots:
         QFETCH(QString, toolTip);
         QFETCH(Shade, shade);
 
-        std::unique_ptr<QTemporaryDir> folder = shortTemporaryDir();
-        QVERIFY(folder->isValid());
-        auto write = [&](const QString& name, const QByteArray& contents) {
-            QFile file(folder->filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(contents), contents.size());
-        };
-        write(QStringLiteral("ferrow.iso"), kIso);
-        write(QStringLiteral("extra.iso"), "extra\n");
-        write(QStringLiteral("SHA256SUMS"), list);
+        FileTree folder(shortTemporaryDir());
+        QVERIFY(folder.isValid());
+        folder.write({{QStringLiteral("ferrow.iso"), kIso},
+                      {QStringLiteral("extra.iso"), "extra\n"},
+                      {QStringLiteral("SHA256SUMS"), list}});
         if (!detached.isEmpty())
-            write(QStringLiteral("SHA256SUMS.sig"), detached);
+            folder.write(QStringLiteral("SHA256SUMS.sig"), detached);
 
         const GnupgHome& home = user == QLatin1String("stranger") ? *m_stranger : *m_publisher;
-        ListCheckWindow window(QFile::encodeName(folder->filePath(QStringLiteral("SHA256SUMS"))).toStdString(), m_pool,
-                               homeOptions(home.path()));
+        ListCheckWindow window(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))).toStdString(), m_pool,
+                               home.options());
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.show();
         auto* label = window.findChild<QLabel*>(QStringLiteral("summary"));
@@ -200,13 +181,11 @@ private slots:
 
     // Cancel while the signature is checked: no file is checked after it, and nothing is green.
     void cancelWhileCheckingTheSignature() {
-        std::unique_ptr<QTemporaryDir> folder = shortTemporaryDir();
-        QFile file(folder->filePath(QStringLiteral("SHA256SUMS")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(m_publisher->sign(entry(kIso, "ferrow.iso"), m_key, {QStringLiteral("--clearsign")}));
-        file.close();
-        ListCheckWindow window(QFile::encodeName(file.fileName()).toStdString(), m_pool,
-                               homeOptions(m_publisher->path()));
+        FileTree folder(shortTemporaryDir());
+        const QString list =
+            folder.write(QStringLiteral("SHA256SUMS"),
+                         m_publisher->sign(entry(kIso, "ferrow.iso"), {QStringLiteral("--clearsign")}));
+        ListCheckWindow window(QFile::encodeName(list).toStdString(), m_pool, m_publisher->options());
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.cancel();
         QCOMPARE(finished.count(), 1);

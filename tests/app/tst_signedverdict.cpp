@@ -5,6 +5,7 @@
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextBox.h"
 #include "signature/ListSignature.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/GnupgHome.h"
 
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,48 +64,30 @@ class tst_signedverdict final : public QObject {
     std::unique_ptr<frmMain> m_form;
     std::unique_ptr<GnupgHome> m_user;  // the user's keyring (GNUPGHOME): made the release key
     std::unique_ptr<GnupgHome> m_other; // a key the user does not hold
-    QString m_releaseKey;
-    QString m_otherKey;
-    QByteArray m_savedHome;
+    std::optional<UserKeyring> m_keyring; // GNUPGHOME: m_user's home, while the tests run
 
     TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }
     ElidedLabel* verdict() const { return m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict")); }
 
-    // A release folder: the image and the lists given (name, contents).
-    std::unique_ptr<QTemporaryDir> release(const QList<QPair<QString, QByteArray>>& files) {
-        std::unique_ptr<QTemporaryDir> folder = shortTemporaryDir();
-        for (const auto& [name, contents] : QList<QPair<QString, QByteArray>>{{"ferrow.iso", kIso}} + files) {
-            QFile file(folder->filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-                qWarning("cannot write %s", qPrintable(file.fileName()));
-        }
+    // A release folder: the image and the lists given.
+    static FileTree release(const FileTree::Files& files) {
+        FileTree folder(shortTemporaryDir());
+        folder.write(FileTree::Files{{QStringLiteral("ferrow.iso"), kIso}} + files);
         return folder;
-    }
-
-    QString signedBy() const {
-        return QStringLiteral("list signed by Example Release Key <release@example.org> (key %1)")
-            .arg(m_releaseKey.right(16));
     }
 
 private slots:
     void initTestCase() {
-        m_user = std::make_unique<GnupgHome>();
-        m_other = std::make_unique<GnupgHome>();
+        m_user = std::make_unique<GnupgHome>(releaseKeyUserId);
+        m_other = std::make_unique<GnupgHome>(QStringLiteral("Other Key <other@example.org>"));
         QVERIFY(m_user->isValid() && m_other->isValid());
-        m_releaseKey = m_user->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        m_otherKey = m_other->makeKey(QStringLiteral("Other Key <other@example.org>"));
-        QVERIFY(!m_releaseKey.isEmpty() && !m_otherKey.isEmpty());
         // The window checks against the user's own keyring; set before any check runs.
-        m_savedHome = qgetenv("GNUPGHOME");
-        qputenv("GNUPGHOME", QFile::encodeName(m_user->path()));
+        m_keyring.emplace(*m_user);
     }
     void cleanupTestCase() {
         m_form.reset();
         QVERIFY(m_fx.background.waitForDone(30000));
-        if (m_savedHome.isNull())
-            qunsetenv("GNUPGHOME");
-        else
-            qputenv("GNUPGHOME", m_savedHome);
+        m_keyring.reset();
         m_user.reset();
         m_other.reset();
     }
@@ -124,34 +108,34 @@ private slots:
 
         const QByteArray list = entry(kIso, "ferrow.iso");
         const QString matches = QStringLiteral("SHA-256 \u00b7 matches");
-        const QByteArray clearSigned = m_user->sign(list, m_releaseKey, {QStringLiteral("--clearsign")});
+        const QByteArray clearSigned = m_user->sign(list, {QStringLiteral("--clearsign")});
         // Entries of a clear-signed list are numbered by the file's lines, armour and all.
         QTest::newRow("clear-signed, good")
-            << clearSigned << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + signedBy() << lineOf(clearSigned, kIso);
+            << clearSigned << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(clearSigned, kIso);
         // A line before the message, dash-escaped lines in it and CRLF line ends: each still one line.
         const QByteArray notes = "Ferrow 1.0\r\n" + m_user->sign("-- release notes\r\n- not a digest\r\n\r\n" +
                                                                      entry(kIso, "ferrow.iso").replace("\n", "\r\n"),
-                                                                 m_releaseKey, {QStringLiteral("--clearsign")});
+                                                                 {QStringLiteral("--clearsign")});
         QTest::newRow("clear-signed, CRLF, dash-escaped lines, a line before")
-            << notes << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + signedBy() << lineOf(notes, kIso);
-        QTest::newRow("detached, good") << list << m_user->sign(list, m_releaseKey, {QStringLiteral("--detach-sign")})
-                                        << matches + " \u00b7 " + signedBy() << frmMain::matchColor
-                                        << "SHA256SUMS: " + signedBy() << 1;
+            << notes << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notes, kIso);
+        QTest::newRow("detached, good") << list << m_user->sign(list, {QStringLiteral("--detach-sign")})
+                                        << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
+                                        << "SHA256SUMS: " + m_user->signedBy() << 1;
 
         // The image was swapped and its digest put in the signed list: the digest matches, the list is
         // not what was signed.
         const QByteArray swapped = entry("the image first published\n", "ferrow.iso");
         const QString altered = QStringLiteral("the list was altered after it was signed");
         QTest::newRow("altered after signing, digest matches")
-            << list << m_user->sign(swapped, m_releaseKey, {QStringLiteral("--detach-sign")}) << altered
-            << frmMain::mismatchColor << "SHA256SUMS: " + altered << 1;
+            << list << m_user->sign(swapped, {QStringLiteral("--detach-sign")}) << altered << frmMain::mismatchColor
+            << "SHA256SUMS: " + altered << 1;
 
         // Green, as unsigned: a signature nobody can check vouches for nothing.
         const QString missing =
-            QStringLiteral("unsigned: signed by key %1, which is not in your keyring").arg(m_otherKey);
-        const QByteArray byOther = m_other->sign(list, m_otherKey, {QStringLiteral("--clearsign")});
+            QStringLiteral("unsigned: signed by key %1, which is not in your keyring").arg(m_other->key());
+        const QByteArray byOther = m_other->sign(list, {QStringLiteral("--clearsign")});
         QTest::newRow("key not in the keyring")
             << byOther << QByteArray() << matches + " \u00b7 " + missing << frmMain::matchColor
             << "SHA256SUMS: " + missing << lineOf(byOther, kIso);
@@ -162,16 +146,16 @@ private slots:
         // Signed without dash-escapes: a line that reads "- <digest>  name" is signed text, not an entry;
         // unescaping it as the armour's own reading would makes a second, disagreeing entry.
         const QByteArray notEscaped =
-            m_user->sign(list + "- " + entry("the image first published\n", "ferrow.iso"), m_releaseKey,
+            m_user->sign(list + "- " + entry("the image first published\n", "ferrow.iso"),
                          {QStringLiteral("--not-dash-escaped"), QStringLiteral("--clearsign")});
         QTest::newRow("clear-signed without dash-escapes")
-            << notEscaped << QByteArray() << matches + " \u00b7 " + signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + signedBy() << lineOf(notEscaped, kIso);
+            << notEscaped << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notEscaped, kIso);
 
-        const QByteArray swappedSigned = m_user->sign(swapped, m_releaseKey, {QStringLiteral("--clearsign")});
+        const QByteArray swappedSigned = m_user->sign(swapped, {QStringLiteral("--clearsign")});
         QTest::newRow("good signature, digest differs")
-            << swappedSigned << QByteArray() << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + signedBy()
-            << frmMain::mismatchColor << "SHA256SUMS: " + signedBy()
+            << swappedSigned << QByteArray() << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + m_user->signedBy()
+            << frmMain::mismatchColor << "SHA256SUMS: " + m_user->signedBy()
             << lineOf(swappedSigned, "the image first published\n");
     }
     void startUp() {
@@ -183,11 +167,11 @@ private slots:
         QFETCH(int, line);
         QVERIFY(line > 0);
 
-        QList<QPair<QString, QByteArray>> files{{QStringLiteral("SHA256SUMS"), list}};
+        FileTree::Files files{{QStringLiteral("SHA256SUMS"), list}};
         if (!detached.isEmpty())
             files.append({QStringLiteral("SHA256SUMS.sig"), detached});
-        const std::unique_ptr<QTemporaryDir> folder = release(files);
-        m_form = m_fx.makeForm(folder->filePath(QStringLiteral("ferrow.iso")));
+        const FileTree folder = release(files);
+        m_form = m_fx.makeForm(folder.filePath(QStringLiteral("ferrow.iso")));
         ColourRecorder recorder(box("txtClipboard"), verdict());
         m_form->Form_Load();
 
@@ -215,11 +199,11 @@ private slots:
     // Red for an altered list holds whatever the field says next, and goes with the file.
     void alteredListHoldsUntilAnotherFile() {
         const QByteArray list = entry(kIso, "ferrow.iso");
-        const QByteArray signature = m_user->sign(entry("the image first published\n", "ferrow.iso"), m_releaseKey,
-                                                  {QStringLiteral("--detach-sign")});
-        const std::unique_ptr<QTemporaryDir> folder =
+        const QByteArray signature =
+            m_user->sign(entry("the image first published\n", "ferrow.iso"), {QStringLiteral("--detach-sign")});
+        const FileTree folder =
             release({{QStringLiteral("SHA256SUMS"), list}, {QStringLiteral("SHA256SUMS.sig"), signature}});
-        m_form = m_fx.makeForm(folder->filePath(QStringLiteral("ferrow.iso")));
+        m_form = m_fx.makeForm(folder.filePath(QStringLiteral("ferrow.iso")));
         m_form->Form_Load();
         const QString altered = QStringLiteral("the list was altered after it was signed");
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), altered, 20000);
@@ -234,8 +218,8 @@ private slots:
         QCOMPARE(verdict()->text(), altered);
 
         // Another first file, whose own list is unsigned: the alarm was about the file before.
-        const std::unique_ptr<QTemporaryDir> other = release({{QStringLiteral("SHA256SUMS"), list}});
-        m_fx.dialog.answers.enqueue(other->filePath(QStringLiteral("ferrow.iso")));
+        const FileTree other = release({{QStringLiteral("SHA256SUMS"), list}});
+        m_fx.dialog.answers.enqueue(other.filePath(QStringLiteral("ferrow.iso")));
         m_form->cmdBrowse_Click();
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), QStringLiteral("SHA-256 \u00b7 matches"), 20000);
         QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
@@ -248,15 +232,14 @@ private slots:
             return QCryptographicHash::hash(contents, QCryptographicHash::Md5).toHex();
         };
         const QByteArray readme = md5("read me\n");
-        const QByteArray list = m_user->sign(readme + "  README\n" + md5(kIso) + "  ferrow.iso\n", m_releaseKey,
-                                             {QStringLiteral("--clearsign")});
+        const QByteArray list =
+            m_user->sign(readme + "  README\n" + md5(kIso) + "  ferrow.iso\n", {QStringLiteral("--clearsign")});
         // A copy of the list with another file's line changed after it was signed.
         QByteArray altered = list;
         altered.replace(readme, md5("read me, changed\n"));
         QVERIFY(altered != list);
-        const std::unique_ptr<QTemporaryDir> folder =
-            release({{QStringLiteral("MD5SUMS"), list}, {QStringLiteral("T.md5"), altered}});
-        const QString image = folder->filePath(QStringLiteral("ferrow.iso"));
+        const FileTree folder = release({{QStringLiteral("MD5SUMS"), list}, {QStringLiteral("T.md5"), altered}});
+        const QString image = folder.filePath(QStringLiteral("ferrow.iso"));
         m_form = m_fx.makeForm(image);
         m_form->Form_Load();
         const QString alarm = QStringLiteral("the list was altered after it was signed");
@@ -267,10 +250,10 @@ private slots:
         const auto toolTip = [this] { return box("txtClipboard")->toolTip().split(QLatin1Char('\n')); };
         QCOMPARE(toolTip().first(), from);
 
-        QVERIFY(QFile::remove(folder->filePath(QStringLiteral("T.md5"))));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("T.md5"))));
         m_fx.dialog.answers.enqueue(image);
         m_form->cmdBrowse_Click();
-        const QString matches = QStringLiteral("MD5 \u00b7 matches \u00b7 ") + signedBy();
+        const QString matches = QStringLiteral("MD5 \u00b7 matches \u00b7 ") + m_user->signedBy();
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), matches, 20000);
         QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
         QCOMPARE(toolTip().first(), from);

@@ -6,12 +6,12 @@
 #include "app/frmMain.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextBox.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/FormFixture.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Algorithm)
@@ -38,7 +38,7 @@ class tst_verdictwindow final : public QObject {
 private:
     FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
-    QTemporaryDir m_dir;
+    FileTree m_dir;
     QByteArray m_data;
     QString m_file;
     TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }
@@ -52,9 +52,7 @@ private slots:
         m_data = QByteArray(3 * 1024 * 1024 + 17, 'q');
         for (qsizetype i = 0; i < m_data.size(); i += 4099)
             m_data[i] = char(i);
-        m_file = m_dir.filePath(QStringLiteral("download.iso"));
-        QFile f(m_file);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(m_data) == m_data.size());
+        m_file = m_dir.write(QStringLiteral("download.iso"), m_data);
     }
     void init() { m_fx.reset(); }
     void cleanup() { m_form.reset(); }
@@ -137,16 +135,13 @@ private slots:
         QFETCH(QString, contents);
         QFETCH(Algorithm, algorithm);
         QFETCH(bool, right);
-        QTemporaryDir dir;
+        FileTree dir;
         const QString file = dir.filePath(QStringLiteral("download.iso"));
         QVERIFY(QFile::copy(m_file, file));
         QString digest = digestOf(algorithm, m_data);
         if (!right)
             digest[7] = digest[7] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-        QFile listFile(dir.filePath(list));
-        QVERIFY(listFile.open(QIODevice::WriteOnly));
-        listFile.write(contents.arg(digest).toUtf8());
-        listFile.close();
+        dir.write(list, contents.arg(digest).toUtf8());
 
         m_form = m_fx.makeForm(file);
         m_form->Form_Load();

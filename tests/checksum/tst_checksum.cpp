@@ -1,8 +1,9 @@
-#include "FakeFileSource.h"
 #include "FakeHashService.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
+#include "tests/support/FakeFileSource.h"
+#include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -108,14 +109,7 @@ class tst_checksum : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString file(const QString& name, const QByteArray& content) {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    FileTree m_dir;
     static std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 private slots:
@@ -139,7 +133,8 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(QString, digest);
         OpenSslHashService service;
-        const std::string text = basMD5::GetFileMD5HashCode(local(file("rfc.txt", message)), 1024, service, [] {});
+        const std::string text =
+            basMD5::GetFileMD5HashCode(local(m_dir.write("rfc.txt", message)), 1024, service, [] {});
         QCOMPARE(QString::fromStdString(text), digest);
         QCOMPARE(basMD5::blockSize, 1024);
     }
@@ -159,7 +154,7 @@ private slots:
     void blocks() {
         QFETCH(qint64, size);
         QFETCH(int, blockSize);
-        const QString path = file(QStringLiteral("blocks.bin"), pattern(size));
+        const QString path = m_dir.write(QStringLiteral("blocks.bin"), pattern(size));
         QStringList log;
         FakeHashService service(log);
         TestYield yield(log);
@@ -188,7 +183,7 @@ private slots:
     // file's length.
     void progress() {
         const qint64 size = 1000 * 1000;
-        const QString path = file(QStringLiteral("progress.bin"), pattern(size));
+        const QString path = m_dir.write(QStringLiteral("progress.bin"), pattern(size));
         OpenSslHashService service;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
         basMD5::GetFileMD5HashCode(
@@ -209,7 +204,7 @@ private slots:
         FakeHashService service(log);
         service.digestOverride = std::vector<std::uint8_t>{0x00, 0x01, 0x0A, 0x0F, 0x10, 0x7F, 0xA0, 0xFF,
                                                            0x09, 0x90, 0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x05};
-        const std::string text = basMD5::GetFileMD5HashCode(local(file("text.bin", "x")), 1024, service, [] {});
+        const std::string text = basMD5::GetFileMD5HashCode(local(m_dir.write("text.bin", "x")), 1024, service, [] {});
         QCOMPARE(QString::fromStdString(text), QStringLiteral("00010A0F107FA0FF0990ABCDEF123405"));
     }
 
@@ -217,7 +212,7 @@ private slots:
         OpenSslHashService service;
         basMD5::blockSize = 1024;
         std::vector<std::uint8_t> bytes;
-        QCOMPARE(basMD5::HashFile(local(file("abc.txt", "abc")), bytes, service, [] {}), 16);
+        QCOMPARE(basMD5::HashFile(local(m_dir.write("abc.txt", "abc")), bytes, service, [] {}), 16);
         const QByteArray expected = QByteArray::fromHex("900150983cd24fb0d6963f7d28e17f72");
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), expected);
     }
@@ -263,7 +258,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, description);
         QFETCH(QStringList, expected);
-        const QString path = file(QStringLiteral("service.bin"), pattern(2049));
+        const QString path = m_dir.write(QStringLiteral("service.bin"), pattern(2049));
         QStringList log;
         FakeHashService service(log);
         service.failAcquisitions = failAcquisitions;
@@ -292,7 +287,7 @@ private slots:
         service.failValue = true;
         basMD5::blockSize = 1024;
         std::vector<std::uint8_t> bytes{1, 2, 3};
-        QCOMPARE(basMD5::HashFile(local(file("quiet.bin", "abc")), bytes, service, [] {}), 0);
+        QCOMPARE(basMD5::HashFile(local(m_dir.write("quiet.bin", "abc")), bytes, service, [] {}), 0);
         QCOMPARE(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
     }
 
@@ -319,7 +314,7 @@ private slots:
         QTest::newRow("empty path") << QString() << ENOENT << QString();
         QTest::newRow("missing file") << m_dir.filePath("absent.bin") << ENOENT << QString();
         QTest::newRow("missing folder") << m_dir.filePath("nowhere/absent.bin") << ENOENT << QString();
-        QTest::newRow("file used as folder") << file("plain.txt", "x") + "/inner" << ENOTDIR << QString();
+        QTest::newRow("file used as folder") << m_dir.write("plain.txt", "x") + "/inner" << ENOTDIR << QString();
         QTest::newRow("directory") << m_dir.path() << EISDIR << QString();
         const QString fifo = m_dir.filePath("fifo");
         if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0)
@@ -361,7 +356,7 @@ private slots:
     // A file without read permission. Root reads anything, so as root the digest runs in a child
     // process that has given up root first.
     void noReadPermission() {
-        const QString path = file(QStringLiteral("secret.bin"), "secret");
+        const QString path = m_dir.write(QStringLiteral("secret.bin"), "secret");
         QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ExeOwner | QFileDevice::ExeOther));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
@@ -437,7 +432,7 @@ private slots:
     void fileChangesWhileRead() {
         QFETCH(qint64, newSize);
         QFETCH(qint64, writeAt);
-        const QString path = file(QStringLiteral("changes.bin"), pattern(3 * 1024 * 1024 + 5));
+        const QString path = m_dir.write(QStringLiteral("changes.bin"), pattern(3 * 1024 * 1024 + 5));
         // An old modification time, so a rewrite is seen however coarse the file system's clock is.
         {
             QFile f(path);
@@ -639,16 +634,12 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, throughLink);
         QFETCH(bool, replaced);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
         const QByteArray content = pattern(3 * 1024 * 1024 + 5);
         const std::string target = local(dir.filePath(QStringLiteral("a.iso")));
         const std::string link = local(dir.filePath(QStringLiteral("latest.iso")));
-        const auto write = [&](const QString& name, const QByteArray& bytes) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        };
-        write(QStringLiteral("a.iso"), content);
+        dir.write(QStringLiteral("a.iso"), content);
         if (throughLink)
             QCOMPARE(::symlink("a.iso", link.c_str()), 0);
         const std::string other = local(dir.filePath(QStringLiteral("other")));
@@ -659,7 +650,7 @@ private slots:
             if (yield.yieldsSince(QStringLiteral("data(1024)")) != 1)
                 return;
             if (action == "rename over" || action == "rename copy over") {
-                write(QStringLiteral("other"), action == "rename over" ? pattern(100) : content);
+                dir.write(QStringLiteral("other"), action == "rename over" ? pattern(100) : content);
                 QCOMPARE(::rename(other.c_str(), target.c_str()), 0);
             } else if (action == "delete") {
                 QCOMPARE(::unlink(target.c_str()), 0);
@@ -669,7 +660,7 @@ private slots:
                 QCOMPARE(::rename(target.c_str(), other.c_str()), 0);
                 QCOMPARE(::rename(other.c_str(), target.c_str()), 0);
             } else if (action == "retarget link") {
-                write(QStringLiteral("b.iso"), content);
+                dir.write(QStringLiteral("b.iso"), content);
                 QCOMPARE(::unlink(link.c_str()), 0);
                 QCOMPARE(::symlink("b.iso", link.c_str()), 0);
             }
@@ -808,7 +799,7 @@ private slots:
         QFETCH(QString, cancelAfter);
         QFETCH(int, cancelNth);
         QFETCH(QStringList, expectedTail);
-        const QString path = file(QStringLiteral("cancel.bin"), pattern(3000));
+        const QString path = m_dir.write(QStringLiteral("cancel.bin"), pattern(3000));
         QStringList log;
         FakeHashService service(log);
         service.failAcquisitions = failAcquisitions;
@@ -834,8 +825,8 @@ private slots:
     // A digest started from inside a yield (another command) runs to its end; the interrupted one then
     // finishes with its own file, handles and block size.
     void nestedDigest() {
-        const QString outerPath = file(QStringLiteral("outer.bin"), pattern(5000));
-        const QString innerPath = file(QStringLiteral("inner.txt"), "abc");
+        const QString outerPath = m_dir.write(QStringLiteral("outer.bin"), pattern(5000));
+        const QString innerPath = m_dir.write(QStringLiteral("inner.txt"), "abc");
         OpenSslHashService service;
         std::string inner;
         int yields = 0;
@@ -851,7 +842,7 @@ private slots:
     void invalidBlockSize() {
         OpenSslHashService service;
         try {
-            basMD5::GetFileMD5HashCode(local(file("any.bin", "x")), 0, service, [] {});
+            basMD5::GetFileMD5HashCode(local(m_dir.write("any.bin", "x")), 0, service, [] {});
             QFAIL("no error raised");
         } catch (const Md5Error& error) {
             QCOMPARE(error.number(), EINVAL);

@@ -1,14 +1,14 @@
 // Digests of every algorithm, and several of them from one read of the file: the MD5 on the calling thread
 // as it always was, the others from the same buffers on a second thread.
-#include "FakeFileSource.h"
 #include "FakeHashService.h"
 #include "checksum/OpenSslHashService.h"
 #include "checksum/ReadAhead.h"
 #include "checksum/basMD5.h"
+#include "tests/support/FakeFileSource.h"
+#include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -101,14 +101,7 @@ class tst_checksumdigests final : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString file(const QString& name, const QByteArray& content) {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    FileTree m_dir;
     static std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
     static basMD5::OpenFile fake(const std::shared_ptr<FakeFileControl>& control, int* opens = nullptr) {
         return [control, opens](const std::string&) {
@@ -136,7 +129,7 @@ private slots:
     void eachAlgorithm() {
         QFETCH(Algorithm, algorithm);
         QFETCH(QByteArray, content);
-        const QString path = file(QStringLiteral("each.bin"), content);
+        const QString path = m_dir.write(QStringLiteral("each.bin"), content);
         const QString expected = coreutilsDigest(algorithm, path);
         OpenSslHashService service;
         QCOMPARE(texts(basMD5::GetFileDigests(local(path), {algorithm}, 1024, service, [] {})), QStringList{expected});
@@ -210,7 +203,7 @@ private slots:
     // Beside another algorithm, the MD5 goes exactly as it goes alone: the same blocks, each after a yield,
     // the same digest yields, and the block size it was given stored as before.
     void md5KeepsItsBlocksAndYields() {
-        const QString path = file(QStringLiteral("blocks.bin"), pattern(2 * 1024 * 1024 + 100003));
+        const QString path = m_dir.write(QStringLiteral("blocks.bin"), pattern(2 * 1024 * 1024 + 100003));
         struct Run {
             QStringList steps;
             QString md5;

@@ -1,9 +1,8 @@
 #include "checksum/ListReader.h"
 #include "checksum/ListSearch.h"
+#include "tests/support/FileTree.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -15,9 +14,8 @@ const QByteArray D1 = "0123456789abcdef0123456789abcdef";
 const QByteArray D2 = "fedcba9876543210fedcba9876543210";
 const QByteArray D3 = "00112233445566778899aabbccddeeff";
 
-using Files = QList<QPair<QString, QByteArray>>;
-// Contents that make a folder or a named pipe instead of a file.
-const QByteArray kFolder = "<folder>";
+using Files = FileTree::Files;
+// Contents that make a named pipe instead of a file (a name that ends in '/' is a folder).
 const QByteArray kPipe = "<pipe>";
 
 std::filesystem::path local(const QString& path) {
@@ -131,7 +129,7 @@ private slots:
         QTest::newRow("no entry in the first, passed over")
             << Files{{"a.iso.md5", other}, {"MD5SUMS", D1 + "  a.iso\n"}} << "MD5SUMS" << 1 << D1;
         QTest::newRow("unreadable passed over")
-            << Files{{"a.iso.md5", kFolder}, {"a.iso.md5sum", kPipe}, {"MD5SUMS", D1 + "  ./a.iso\n"}} << "MD5SUMS" << 1
+            << Files{{"a.iso.md5/", {}}, {"a.iso.md5sum", kPipe}, {"MD5SUMS", D1 + "  ./a.iso\n"}} << "MD5SUMS" << 1
             << D1;
         // A list over 1 MiB is read whole: the file's own comes first.
         QTest::newRow("too large passed over")
@@ -151,25 +149,17 @@ private slots:
         QFETCH(QString, from);
         QFETCH(int, line);
         QFETCH(QByteArray, digest);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        QFile target(dir.filePath(QStringLiteral("a.iso")));
-        QVERIFY(target.open(QIODevice::WriteOnly));
-        target.close();
+        const QString target = dir.write(QStringLiteral("a.iso"), {});
         for (const auto& [name, contents] : files) {
-            const QString path = dir.filePath(name);
-            if (contents == kFolder) {
-                QVERIFY(QDir().mkdir(path));
-            } else if (contents == kPipe) {
-                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-            } else {
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                QCOMPARE(file.write(contents), contents.size());
-            }
+            if (contents == kPipe)
+                QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0600), 0);
+            else
+                dir.write(Files{{name, contents}});
         }
         // The entry that comes first of all those found beside the file.
-        const ListSearch::Result found = ListSearch::search(local(target.fileName()));
+        const ListSearch::Result found = ListSearch::search(local(target));
         QCOMPARE(found.sources.empty(), from.isEmpty());
         if (!found.sources.empty()) {
             QCOMPARE(QString::fromStdString(found.sources.front().list), from);
@@ -181,14 +171,10 @@ private slots:
     // One list, wherever it lies (dropped on the window), read for one file's entries.
     void lookUp() {
         using Kind = ListSearch::ListOutcome::Kind;
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        const auto write = [&dir](const QString& name, const QByteArray& contents) {
-            QFile file(dir.filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-        };
-        QVERIFY(write("sums.md5", D1 + "  sub/a.iso\n"));
-        QVERIFY(write("large.md5", D1 + "  sub/a.iso\n" + QByteArray(1024 * 1024, '\n') + D2 + "  sub/a.iso\n"));
+        dir.write("sums.md5", D1 + "  sub/a.iso\n");
+        dir.write("large.md5", D1 + "  sub/a.iso\n" + QByteArray(1024 * 1024, '\n') + D2 + "  sub/a.iso\n");
         const auto target = local(dir.filePath("sub/a.iso"));
         const auto lookUp = [&](const QString& list, const std::filesystem::path& file) {
             const ListSearch::Result result = ListSearch::searchList(local(dir.filePath(list)), file);

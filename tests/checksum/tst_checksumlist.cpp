@@ -1,7 +1,8 @@
 // The pool that checks a whole list: results, their order, cancel, the rule for rotating disks, and the
 // page-cache and rotation answers of the file reader.
-#include "FakeFileSource.h"
 #include "checksum/ListChecker.h"
+#include "tests/support/FakeFileSource.h"
+#include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
@@ -153,18 +154,13 @@ private slots:
     void realFiles() {
         QFETCH(int, workers);
         QFETCH(int, bufferBytes);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
-        auto write = [&](const QString& name, const QByteArray& content) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), content.size());
-        };
         const QByteArray big = pattern(1'000'003, 7), small = pattern(5000, 9), empty;
-        write("big", big);
-        write("small file", small);
-        write("empty", empty);
-        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        dir.write("big", big);
+        dir.write("small file", small);
+        dir.write("empty", empty);
+        dir.makeFolder("folder");
         const std::string wrong(32, '0');
         std::vector<ListEntry> entries{
             entry("big", hexOf(big, QCryptographicHash::Md5)),
@@ -354,14 +350,11 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, status);
         QFETCH(int, errorNumber);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
         const QByteArray content = pattern(100'000, 5);
-        for (const char* name : {"a.iso", "new.iso", "b.iso"}) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), content.size());
-        }
+        for (const char* name : {"a.iso", "new.iso", "b.iso"})
+            dir.write(name, content);
         const std::string target = QFile::encodeName(dir.filePath("a.iso")).toStdString();
         const std::string other = QFile::encodeName(dir.filePath("new.iso")).toStdString();
         // Runs on a worker: it only records how it went.
@@ -451,14 +444,9 @@ private slots:
     // The reader's answer for the page cache follows the file's pages: evicted, reading would wait;
     // read once, it would not.
     void pageCacheAnswer() {
-        QTemporaryDir dir(QDir::currentPath() + "/cache-XXXXXX");
+        FileTree dir(std::make_unique<QTemporaryDir>(QDir::currentPath() + "/cache-XXXXXX"));
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath("file");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(pattern(1 << 20, 3));
-        }
+        const QString path = dir.write("file", pattern(1 << 20, 3));
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
         QVERIFY(fd >= 0);
         ::fdatasync(fd);

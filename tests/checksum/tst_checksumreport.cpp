@@ -4,7 +4,6 @@
 #include "tests/support/CapturedRun.h"
 #include "tests/support/FileTree.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -69,7 +68,7 @@ private slots:
     void tree() {
         QFETCH(int, algorithm);
         QFETCH(QStringList, digests);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
         std::vector<ListEntry> entries;
         for (int k = 0; k < 3; ++k) {
@@ -78,11 +77,10 @@ private slots:
                 entries.push_back({file, digests[k].toStdString(), Algorithm(algorithm), 0});
                 if (k == 2)
                     continue;
-                FileTree::write(dir.path(), QFile::decodeName(file.c_str()),
-                                k == 0 ? FileTree::right : "wrong\nmore\n");
+                dir.write(QFile::decodeName(file.c_str()), k == 0 ? FileTree::right : "wrong\nmore\n");
             }
         }
-        QVERIFY(QDir(dir.path()).mkdir("unreadable.txt"));
+        dir.makeFolder("unreadable.txt");
         entries.push_back({"unreadable.txt", digests[3].toStdString(), Algorithm(algorithm), 0});
 
         const CapturedRun run = check(dir.path(), entries);

@@ -1,7 +1,7 @@
 #include "checksum/ListNames.h"
 #include "checksum/ListReader.h"
+#include "tests/support/FileTree.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -407,12 +407,9 @@ private slots:
         QFETCH(bool, disagrees);
         QCOMPARE(readIn(listName, contents, 0).disagrees, disagrees);
 
-        QTemporaryDir dir;
-        QFile file(dir.filePath(QString::fromUtf8(listName)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        file.close();
-        const auto read = ChecksumList::readList(QFile::encodeName(file.fileName()).toStdString());
+        FileTree dir;
+        const QString list = dir.write(QString::fromUtf8(listName), contents);
+        const auto read = ChecksumList::readList(QFile::encodeName(list).toStdString());
         using Status = ChecksumList::ReadResult::Status;
         QCOMPARE(read.status, disagrees ? Status::NameDisagrees : Status::Read);
         QCOMPARE(read.entries.empty(), disagrees);
@@ -420,18 +417,15 @@ private slots:
 
     // Whole files: read however long, the entries for one file found, what cannot be read said.
     void readFiles() {
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
         const auto path = [&dir](const char* name) { return QFile::encodeName(dir.filePath(name)).toStdString(); };
         QByteArray big;
         for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
             big += M2 + "  file" + QByteArray::number(i) + ".bin\n";
         big += M1 + "  sub/a.iso\n" + M2 + "  ./sub/a.iso\n";
-        QFile file(dir.filePath("MD5SUMS"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(big);
-        file.close();
-        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        dir.write("MD5SUMS", big);
+        dir.makeFolder("sub");
 
         using Status = ChecksumList::ReadResult::Status;
         const auto all = ChecksumList::readList(path("MD5SUMS"));

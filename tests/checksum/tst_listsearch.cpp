@@ -1,10 +1,9 @@
 #include "checksum/CheckText.h"
 #include "checksum/ListSearch.h"
+#include "tests/support/FileTree.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -15,34 +14,15 @@ const QByteArray S1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
 const QByteArray S256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 const QByteArray S256b = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-using Files = QList<QPair<QByteArray, QByteArray>>;
-const QByteArray kFolder = "<folder>";
+using Files = FileTree::Files;
 
 std::filesystem::path local(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// A folder holding a.iso and files: nothing when one could not be made.
-std::unique_ptr<QTemporaryDir> folderWith(const Files& files) {
-    auto dir = std::make_unique<QTemporaryDir>();
-    if (!dir->isValid())
-        return nullptr;
-    QFile target(dir->filePath("a.iso"));
-    if (!target.open(QIODevice::WriteOnly))
-        return nullptr;
-    target.close();
-    for (const auto& [name, contents] : files) {
-        const QString path = dir->filePath(QFile::decodeName(name));
-        if (contents == kFolder) {
-            if (!QDir().mkdir(path))
-                return nullptr;
-            continue;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            return nullptr;
-    }
-    return dir;
+// A folder holding a.iso and files.
+FileTree folderWith(const Files& files) {
+    return FileTree(Files{{QStringLiteral("a.iso"), {}}} + files);
 }
 
 // "list:line:algorithm:digest" for each source.
@@ -156,7 +136,7 @@ private slots:
             << QStringList{source("MD5SUMS", 1, "md5", M1)}
             << QStringList{"MD5SUMS=entries", "SHA256SUMS=name disagrees"};
         QTest::newRow("nothing usable, and why")
-            << Files{{"MD5SUMS", kFolder}, {"md5sum.txt", "# nothing here\n"}, {"SHA1SUMS", S1 + "  b.iso\n"}}
+            << Files{{"MD5SUMS/", {}}, {"md5sum.txt", "# nothing here\n"}, {"SHA1SUMS", S1 + "  b.iso\n"}}
             << QStringList{} << QStringList{"MD5SUMS=not a file", "SHA1SUMS=no line", "md5sum.txt=no entries"};
         QTest::newRow("clear-signed, an entry appended after the signature")
             << Files{{"x-CHECKSUM", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nSHA256 (a.iso) = " + S256 +
@@ -170,8 +150,8 @@ private slots:
         QFETCH(QStringList, sources);
         QFETCH(QStringList, lists);
         const auto dir = folderWith(files);
-        QVERIFY(dir);
-        const ListSearch::Result result = ListSearch::search(local(dir->filePath("a.iso")));
+        QVERIFY(dir.isValid());
+        const ListSearch::Result result = ListSearch::search(local(dir.filePath("a.iso")));
         QVERIFY(!result.stopped);
         QCOMPARE(describe(result.sources), sources);
         QCOMPARE(outcomes(result.lists), lists);
@@ -184,8 +164,8 @@ private slots:
             big += M2 + "  file" + QByteArray::number(i) + ".bin\n";
         big += QByteArray(70 * 1024, 'x') + "\n" + M1 + "  a.iso\n";
         const auto dir = folderWith({{"MD5SUMS", big}});
-        QVERIFY(dir);
-        const ListSearch::Result result = ListSearch::search(local(dir->filePath("a.iso")));
+        QVERIFY(dir.isValid());
+        const ListSearch::Result result = ListSearch::search(local(dir.filePath("a.iso")));
         QCOMPARE(result.sources.size(), std::size_t(1));
         QCOMPARE(result.sources.front().entry.line, big.count('\n'));
         QCOMPARE(result.lists.front().longLines, 1);
@@ -198,8 +178,8 @@ private slots:
                                      {"SHA1SUMS", S1 + "  a.iso\n"},
                                      {"SHA256SUMS", S256 + "  a.iso\n"},
                                      {"a.iso.md5", M1}});
-        QVERIFY(dir);
-        const auto target = local(dir->filePath("a.iso"));
+        QVERIFY(dir.isValid());
+        const auto target = local(dir.filePath("a.iso"));
         using namespace std::chrono_literals;
         ListSearch::Options options;
 

@@ -1,11 +1,11 @@
 #include "forms/PropertyBag.h"
 #include "forms/ProportionalResizer.h"
+#include "tests/support/FileTree.h"
 
 #include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -105,15 +105,12 @@ void tst_forms::bagRejectsMalformedLine() {
 }
 
 void tst_forms::bagWarnsOfUnreadableRecord() {
-    QTemporaryDir dir;
-    QFile rec(dir.filePath("cmdBroken.txt"));
-    QVERIFY(rec.open(QIODevice::WriteOnly));
-    rec.write("caption = \"&Browse\"\nforecolor = Blue\n");
-    rec.close();
+    FileTree dir;
+    const QString rec = dir.write("cmdBroken.txt", "caption = \"&Browse\"\nforecolor = Blue\n");
     QString error;
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("cmdBroken\\.txt: line 2: cannot read \"forecolor = Blue\"$"));
-    QVERIFY(PropertyBag::fromFile(rec.fileName(), &error).isEmpty());
+    QVERIFY(PropertyBag::fromFile(rec, &error).isEmpty());
     QVERIFY(error.startsWith("line 2"));
     // A missing record warns too, also when the caller does not ask for the error.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cmdMissing\\.txt: "));
@@ -121,16 +118,14 @@ void tst_forms::bagWarnsOfUnreadableRecord() {
 }
 
 void tst_forms::bagReadsPictureRelativeToRecord() {
-    QTemporaryDir dir;
+    FileTree dir;
     QImage image(4, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(dir.filePath("glyph.png")));
-    QFile rec(dir.filePath("button.rec"));
-    QVERIFY(rec.open(QIODevice::WriteOnly));
-    rec.write("# a stored button\npicture = Picture(\"glyph.png\")\nmaskcolor = &H00FF00&\n");
-    rec.close();
+    const QString rec =
+        dir.write("button.rec", "# a stored button\npicture = Picture(\"glyph.png\")\nmaskcolor = &H00FF00&\n");
     QString error;
-    const PropertyBag bag = PropertyBag::fromFile(rec.fileName(), &error);
+    const PropertyBag bag = PropertyBag::fromFile(rec, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(bag.ReadProperty("Picture").value<QImage>().size(), QSize(4, 2));
     QCOMPARE(bag.ReadProperty("MaskColor").toInt(), 0x00FF00);

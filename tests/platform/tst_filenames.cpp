@@ -1,12 +1,8 @@
 #include "platform/FileNames.h"
+#include "tests/support/FileTree.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Names a dialog or a drop gives as text, back to the file system's bytes.
 class tst_filenames final : public QObject {
@@ -34,24 +30,11 @@ private slots:
         QFETCH(QByteArrayList, files);
         QFETCH(QByteArray, chosen);
         QFETCH(QByteArray, resolved);
-        QTemporaryDir dir;
+        FileTree dir;
         QVERIFY(dir.isValid());
         const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-        // Names that are no text are beyond the temporary folder's own clean-up.
-        const auto remove = qScopeGuard([&] {
-            for (const QByteArray& file : files) {
-                ::unlink((folder + file).constData());
-                if (file.contains('/'))
-                    ::rmdir((folder + file.left(file.indexOf('/'))).constData());
-            }
-        });
-        for (const QByteArray& file : files) {
-            if (file.contains('/'))
-                QCOMPARE(::mkdir((folder + file.left(file.indexOf('/'))).constData(), 0700), 0);
-            const int fd = ::open((folder + file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            QVERIFY(fd >= 0);
-            ::close(fd);
-        }
+        for (const QByteArray& file : files)
+            dir.writeNamedByBytes(file, {});
         const std::optional<QByteArray> bytes = FileNames::bytesOf(QFile::decodeName(folder + chosen));
         QCOMPARE(bytes.has_value(), !resolved.isEmpty());
         if (bytes)

@@ -1,13 +1,12 @@
 #include "signature/ListSignature.h"
 #include "signature/ListSignatureInternal.h"
 #include "signature/SignatureWords.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/GnupgHome.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -110,22 +109,14 @@ class tst_listsignature : public QObject {
     std::unique_ptr<GnupgHome> m_imported;
     // A user without any key, whose gpg.conf asks for missing keys from a keyserver on a local port.
     std::unique_ptr<GnupgHome> m_stranger;
-    std::unique_ptr<QTemporaryDir> m_files;
+    FileTree m_files{shortTemporaryDir()};
     QString m_releaseKey; // fingerprints
     QString m_oldKey;
     QString m_datedKey;
     QString m_otherKey; // a key the publisher holds and the imported user does not
     std::unique_ptr<ConnectionRecorder> m_keyserver;
 
-    QString path(const QString& name) const { return m_files->filePath(name); }
-
-    // Writes a file and returns its path.
-    QString write(const QString& name, const QByteArray& contents) {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            qWarning("cannot write %s", qPrintable(file.fileName()));
-        return file.fileName();
-    }
+    QString path(const QString& name) const { return m_files.filePath(name); }
 
     QByteArray sign(const QByteArray& text, const QString& key, const QStringList& mode, const QString& time = {}) {
         return m_publisher->sign(text, key, mode, time);
@@ -161,17 +152,11 @@ class tst_listsignature : public QObject {
     }
 
     // Checks list (with the files beside it) in a folder of its own, in home.
-    static ListSignature::Result checkIn(const QTemporaryDir& folder, const QByteArray& contents, const Beside& beside,
+    static ListSignature::Result checkIn(const FileTree& folder, const QByteArray& contents, const Beside& beside,
                                          const ListSignature::Options& options) {
-        const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
-        QVector<QPair<QString, QByteArray>> files{{list, contents}};
+        const QString list = folder.write(QStringLiteral("SHA256SUMS"), contents);
         for (auto file = beside.begin(); file != beside.end(); ++file)
-            files.append({list + file.key(), file.value()});
-        for (const auto& [name, bytes] : files) {
-            QFile file(name);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                qWarning("cannot write %s", qPrintable(name));
-        }
+            folder.write(QStringLiteral("SHA256SUMS") + file.key(), file.value());
         return ListSignature::checkFile(QFile::encodeName(list).toStdString(), options);
     }
 
@@ -184,8 +169,7 @@ private slots:
         m_publisher = std::make_unique<GnupgHome>();
         m_imported = std::make_unique<GnupgHome>();
         m_stranger = std::make_unique<GnupgHome>();
-        m_files = shortTemporaryDir();
-        QVERIFY(m_publisher->isValid() && m_imported->isValid() && m_stranger->isValid() && m_files->isValid());
+        QVERIFY(m_publisher->isValid() && m_imported->isValid() && m_stranger->isValid() && m_files.isValid());
 
         m_releaseKey = m_publisher->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
         m_oldKey = m_publisher->makeKey(QStringLiteral("Old Release Key <old@example.org>"));
@@ -197,16 +181,13 @@ private slots:
         QVERIFY(!m_releaseKey.isEmpty() && !m_oldKey.isEmpty() && !m_datedKey.isEmpty() && !m_otherKey.isEmpty());
 
         QVERIFY(m_imported->import(m_publisher->exportKey(m_releaseKey)));
-        write(QStringLiteral("home-file"), "not a folder\n");
+        m_files.write(QStringLiteral("home-file"), "not a folder\n");
 
         m_keyserver = std::make_unique<ConnectionRecorder>();
         QVERIFY(m_keyserver->port() > 0);
         const QByteArray keyserver = "keyserver hkp://127.0.0.1:" + QByteArray::number(m_keyserver->port()) + "\n";
-        for (const QString& name : {QStringLiteral("gpg.conf"), QStringLiteral("dirmngr.conf")}) {
-            QFile conf(QDir(m_stranger->path()).filePath(name));
-            QVERIFY(conf.open(QIODevice::WriteOnly));
-            conf.write((name == QLatin1String("gpg.conf") ? "auto-key-retrieve\n" : "") + keyserver);
-        }
+        m_stranger->files().write({{QStringLiteral("gpg.conf"), "auto-key-retrieve\n" + keyserver},
+                                   {QStringLiteral("dirmngr.conf"), keyserver}});
     }
 
     void cleanupTestCase() { killAgents(); }
@@ -393,7 +374,7 @@ private slots:
         QFETCH(int, linesOutside);
         QFETCH(QString, decidedBy);
 
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
         ListSignature::Options options;
         options.homeDirectory = home(user).toStdString();
@@ -429,10 +410,9 @@ private slots:
     // The verdict holds for the bytes read: any change to the list or a file beside it changes the digest
     // over them, and so does a byte moving from one file to the other.
     void contentDigest() {
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
-        ListSignature::Options options;
-        options.homeDirectory = m_publisher->path().toStdString();
+        const ListSignature::Options options = m_publisher->options();
         const std::string first = checkIn(folder, "ab", {{".sig", "c"}}, options).contentDigest;
         QCOMPARE(checkIn(folder, "ab", {{".sig", "c"}}, options).contentDigest, first);
         QVERIFY(checkIn(folder, "a", {{".sig", "bc"}}, options).contentDigest != first);
@@ -458,15 +438,12 @@ private slots:
         QFETCH(Verdict, verdict);
         QFETCH(QString, words);
         const QByteArray clearSigned = sign(kList, m_releaseKey, {QStringLiteral("--clearsign")});
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
-        const QByteArray saved = qgetenv("GNUPGHOME");
-        qputenv("GNUPGHOME", QFile::encodeName(home(user)));
-        const ListSignature::Result result = checkIn(folder, clearSigned, {}, {});
-        if (saved.isNull())
-            qunsetenv("GNUPGHOME");
-        else
-            qputenv("GNUPGHOME", saved);
+        const ListSignature::Result result = [&] {
+            const UserKeyring keyring(home(user));
+            return checkIn(folder, clearSigned, {}, {});
+        }();
         QCOMPARE(result.verdict, verdict);
         QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), words);
         QCOMPARE(QString::fromStdString(result.keyringFolder), home(user));
@@ -476,16 +453,15 @@ private slots:
     // itself goes there; a check never does.
     void keysAreNeverFetched() {
         const QByteArray clearSigned = sign(kList, m_releaseKey, {QStringLiteral("--clearsign")});
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
-        ListSignature::Options options;
-        options.homeDirectory = m_stranger->path().toStdString();
+        const ListSignature::Options options = m_stranger->options();
         const ListSignature::Result result = checkIn(folder, clearSigned, {}, options);
         QCOMPARE(result.verdict, Verdict::KeyMissing);
         QCOMPARE(m_keyserver->connections(), 0);
 
         // The same home, used by gpg itself, does reach the keyserver: the setup above can show a fetch.
-        const QString signedFile = write(QStringLiteral("fetch.asc"), clearSigned);
+        const QString signedFile = m_files.write(QStringLiteral("fetch.asc"), clearSigned);
         bool verified = true;
         m_stranger->gpg({QStringLiteral("--verify"), signedFile}, &verified);
         QVERIFY(!verified);
@@ -496,7 +472,7 @@ private slots:
     // check refuses at once, and the user's pinentry never starts.
     void passphraseIsNeverAsked_data() {
         QTest::addColumn<QByteArray>("contents");
-        const QString input = write(QStringLiteral("secret.txt"), kList);
+        const QString input = m_files.write(QStringLiteral("secret.txt"), kList);
         const QString output = path(QStringLiteral("secret.asc"));
         m_publisher->gpg({QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"), QStringLiteral("--passphrase"),
                           QStringLiteral("secret"), QStringLiteral("--armor"), QStringLiteral("--symmetric"),
@@ -519,32 +495,24 @@ private slots:
         GnupgHome user;
         QVERIFY(user.isValid());
         // A pinentry that records being started and answers as one the user cancelled.
-        const QString started = QDir(user.path()).filePath(QStringLiteral("pinentry-started"));
-        const QString pinentry = QDir(user.path()).filePath(QStringLiteral("pinentry.sh"));
-        QFile script(pinentry);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho started >> '" + QFile::encodeName(started) +
-                     "'\n"
-                     "echo 'OK ready'\n"
-                     "while read -r line; do\n"
-                     "  case \"$line\" in\n"
-                     "    GETPIN*) echo 'ERR 83886179 Operation cancelled' ;;\n"
-                     "    BYE*) echo OK; exit 0 ;;\n"
-                     "    *) echo OK ;;\n"
-                     "  esac\n"
-                     "done\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QFile conf(QDir(user.path()).filePath(QStringLiteral("gpg-agent.conf")));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("pinentry-program " + QFile::encodeName(pinentry) + "\n");
-        conf.close();
+        const QString started = user.files().filePath(QStringLiteral("pinentry-started"));
+        const QString pinentry = user.files().writeScript(
+            QStringLiteral("pinentry.sh"), "echo started >> '" + QFile::encodeName(started) +
+                                               "'\n"
+                                               "echo 'OK ready'\n"
+                                               "while read -r line; do\n"
+                                               "  case \"$line\" in\n"
+                                               "    GETPIN*) echo 'ERR 83886179 Operation cancelled' ;;\n"
+                                               "    BYE*) echo OK; exit 0 ;;\n"
+                                               "    *) echo OK ;;\n"
+                                               "  esac\n"
+                                               "done\n");
+        user.files().write(QStringLiteral("gpg-agent.conf"), "pinentry-program " + QFile::encodeName(pinentry) + "\n");
         QVERIFY(user.import(m_publisher->exportKey(m_releaseKey)));
 
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
-        ListSignature::Options options;
-        options.homeDirectory = user.path().toStdString();
+        const ListSignature::Options options = user.options();
         const ListSignature::Result result = checkIn(folder, contents, {}, options);
         QCOMPARE(result.verdict, Verdict::Unverifiable);
         QVERIFY(result.signedText.empty());
@@ -573,14 +541,13 @@ private slots:
     void fifo() {
         QFETCH(QString, fifo);
         QFETCH(QString, words);
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
         const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
         if (!fifo.isEmpty())
-            QVERIFY(QFile(list).open(QIODevice::WriteOnly));
+            folder.write(QStringLiteral("SHA256SUMS"), {});
         QVERIFY(::mkfifo(QFile::encodeName(list + fifo).constData(), 0600) == 0);
-        ListSignature::Options options;
-        options.homeDirectory = m_publisher->path().toStdString();
+        const ListSignature::Options options = m_publisher->options();
         QElapsedTimer clock;
         clock.start();
         const ListSignature::Result result = ListSignature::checkFile(QFile::encodeName(list).toStdString(), options);
@@ -612,14 +579,11 @@ private slots:
         QFETCH(Beside, beside);
         QFETCH(Verdict, verdict);
         QFETCH(QString, words);
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
         const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
-        for (auto signature = beside.begin(); signature != beside.end(); ++signature) {
-            QFile file(list + signature.key());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(signature.value()), signature.value().size());
-        }
+        for (auto signature = beside.begin(); signature != beside.end(); ++signature)
+            folder.write(QStringLiteral("SHA256SUMS") + signature.key(), signature.value());
         {
             QFile file(list);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -627,8 +591,7 @@ private slots:
             QVERIFY(file.seek(file.size()));
             QCOMPARE(file.write(tail), tail.size());
         }
-        ListSignature::Options options;
-        options.homeDirectory = m_publisher->path().toStdString();
+        const ListSignature::Options options = m_publisher->options();
         const ListSignature::Result result = ListSignature::checkFile(QFile::encodeName(list).toStdString(), options);
         QCOMPARE(result.verdict, verdict);
         QCOMPARE(result.reason, ListSignature::Reason::ListTooLarge);
@@ -797,7 +760,7 @@ private slots:
 private:
     // Revokes the old key with the revocation certificate gpg made with it.
     void revokeOldKey() {
-        QFile certificate(QDir(m_publisher->path()).filePath(QStringLiteral("openpgp-revocs.d/%1.rev").arg(m_oldKey)));
+        QFile certificate(m_publisher->files().filePath(QStringLiteral("openpgp-revocs.d/%1.rev").arg(m_oldKey)));
         QVERIFY(certificate.open(QIODevice::ReadOnly));
         // gpg guards the certificate against an accidental import with a colon before its armour.
         const QByteArray armour = certificate.readAll().replace(":-----BEGIN", "-----BEGIN");

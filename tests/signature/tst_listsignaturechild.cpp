@@ -4,13 +4,13 @@
 #include "signature/ListSignature.h"
 #include "signature/ResultFraming.h"
 #include "signature/SignatureWords.h"
+#include "tests/support/FileTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <signal.h>
@@ -59,19 +59,15 @@ QList<int> processesWith(const QByteArray& marker) {
 class tst_listsignaturechild : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_files;
+    // A short path, as GnuPG's homes have.
+    FileTree m_files{std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/fg.XXXXXX"))};
     // In the name of every script, and in the environment of what it starts: how its processes are found.
     QByteArray m_marker;
     QString m_list;
 
     // Writes an executable script and returns its path.
     QString script(const QString& name, const QByteArray& body) {
-        const QString path = m_files->filePath(name + QLatin1Char('-') + QString::fromLatin1(m_marker));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
-            qWarning("cannot write %s", qPrintable(path));
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return m_files.writeScript(name + QLatin1Char('-') + QString::fromLatin1(m_marker), body);
     }
 
     // A gpg that stays silent for a minute, at once or once GPGME has its version.
@@ -84,19 +80,15 @@ class tst_listsignaturechild : public QObject {
 
     // A list with a signature beside it, in a folder of its own.
     QString signedList(const QString& name) {
-        const QString list = m_files->filePath(name);
-        for (const auto& [path, bytes] : {std::pair{list, kList}, std::pair{list + ".asc", kSignature}}) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                qWarning("cannot write %s", qPrintable(path));
-        }
+        const QString list = m_files.write(name, kList);
+        m_files.write(name + ".asc", kSignature);
         return list;
     }
 
     ListSignature::Options options() const {
         ListSignature::Options options;
         // A folder that exists: the keyring is never read in these tests.
-        options.homeDirectory = m_files->path().toStdString();
+        options.homeDirectory = m_files.path().toStdString();
         return options;
     }
 
@@ -106,8 +98,7 @@ class tst_listsignaturechild : public QObject {
 
 private slots:
     void initTestCase() {
-        m_files = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/fg.XXXXXX"));
-        QVERIFY(m_files->isValid());
+        QVERIFY(m_files.isValid());
         m_marker = "ferrow-marker-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
         m_list = signedList(QStringLiteral("SHA256SUMS"));
     }
@@ -143,18 +134,11 @@ private slots:
         QFETCH(Verdict, verdict);
         QFETCH(Reason, reason);
         QFETCH(QByteArray, entries);
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/fg.XXXXXX")));
         QVERIFY(folder.isValid());
-        const QString list = folder.filePath(QStringLiteral("MD5SUMS"));
-        QFile file(list);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        file.close();
-        if (!beside.isEmpty()) {
-            QFile signature(list + ".sig");
-            QVERIFY(signature.open(QIODevice::WriteOnly));
-            signature.write(beside);
-        }
+        const QString list = folder.write(QStringLiteral("MD5SUMS"), contents);
+        if (!beside.isEmpty())
+            folder.write(QStringLiteral("MD5SUMS.sig"), beside);
         ListSignature::Options options = this->options();
         options.engineFileName = script(QStringLiteral("gpg-fails"), "exit 2\n").toStdString();
         const ListSignature::Result result = check(list, options);
@@ -265,7 +249,7 @@ private slots:
     void helperFails() {
         QFETCH(QByteArray, body);
         ListSignature::Options options = this->options();
-        options.helper = body.isEmpty() ? m_files->filePath(QStringLiteral("no-such-helper")).toStdString()
+        options.helper = body.isEmpty() ? m_files.filePath(QStringLiteral("no-such-helper")).toStdString()
                                         : script(QStringLiteral("helper"), body).toStdString();
         const ListSignature::Result result = check(m_list, options);
         QCOMPARE(result.verdict, Verdict::Unchecked);

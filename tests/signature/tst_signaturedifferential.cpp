@@ -5,10 +5,8 @@
 #include "signature/ListSignature.h"
 #include "tests/support/GnupgHome.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <random>
@@ -212,13 +210,11 @@ class tst_signaturedifferential : public QObject {
 
 private slots:
     void initTestCase() {
-        m_home = std::make_unique<GnupgHome>();
+        m_home = std::make_unique<GnupgHome>(releaseKeyUserId);
         QVERIFY(m_home->isValid());
-        const QString key = m_home->makeKey(QStringLiteral("Example Release Key <release@example.org>"));
-        QVERIFY(!key.isEmpty());
-        m_clearSigned = m_home->sign(kList, key, {QStringLiteral("--clearsign")});
-        m_binary = m_home->sign(kList, key, {QStringLiteral("--detach-sign")});
-        m_armoured = m_home->sign(kList, key, {QStringLiteral("--armor"), QStringLiteral("--detach-sign")});
+        m_clearSigned = m_home->sign(kList, {QStringLiteral("--clearsign")});
+        m_binary = m_home->sign(kList, {QStringLiteral("--detach-sign")});
+        m_armoured = m_home->sign(kList, {QStringLiteral("--armor"), QStringLiteral("--detach-sign")});
         QVERIFY(!m_clearSigned.isEmpty() && !m_binary.isEmpty() && !m_armoured.isEmpty());
     }
 
@@ -231,12 +227,11 @@ private slots:
         Mutator mutator(seeded ? seed : kSeed);
         qInfo("seed %u (FERROW_DIFFERENTIAL_SEED sets another)", seeded ? seed : kSeed);
 
-        QTemporaryDir folder(QStringLiteral("/tmp/fg.XXXXXX"));
+        FileTree folder(shortTemporaryDir());
         QVERIFY(folder.isValid());
         const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
         const QString plain = folder.filePath(QStringLiteral("plain"));
-        ListSignature::Options options;
-        options.homeDirectory = m_home->path().toStdString();
+        const ListSignature::Options options = m_home->options();
 
         int bothGood = 0;
         int alarms = 0;
@@ -267,13 +262,9 @@ private slots:
                                         QStringLiteral(".asc"), QStringLiteral("")})
                 QFile::remove(list + name);
             QFile::remove(plain);
-            QFile file(list);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
-            file.close();
-            if (!suffix.isEmpty()) {
-                QFile detached(list + suffix);
-                QVERIFY(detached.open(QIODevice::WriteOnly) && detached.write(signature) == signature.size());
-            }
+            folder.write(QStringLiteral("SHA256SUMS"), contents);
+            if (!suffix.isEmpty())
+                folder.write(QStringLiteral("SHA256SUMS") + suffix, signature);
 
             const ListSignature::Result ours = ListSignature::checkFile(QFile::encodeName(list).toStdString(), options);
             const GpgSays says = suffix.isEmpty() ? gpg({list}, plain) : gpg({list + suffix, list}, {});

@@ -14,8 +14,14 @@ std::unique_ptr<QTemporaryDir> shortTemporaryDir() {
 
 GnupgHome::GnupgHome() : m_dir(shortTemporaryDir()) {}
 
+GnupgHome::GnupgHome(const QString& keyUserId) : GnupgHome() {
+    m_keyUserId = keyUserId;
+    if (m_dir->isValid())
+        m_key = makeKey(keyUserId);
+}
+
 GnupgHome::~GnupgHome() {
-    if (!isValid())
+    if (!m_dir->isValid())
         return;
     for (const char* component : {"gpg-agent", "dirmngr"})
         QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), path(), QStringLiteral("--kill"),
@@ -62,33 +68,31 @@ QByteArray GnupgHome::exportKey(const QString& fingerprint) const {
     return gpg({QStringLiteral("--armor"), QStringLiteral("--export"), fingerprint});
 }
 
-QString GnupgHome::scratch(const QString& name) const {
-    return QDir(path()).filePath(QStringLiteral("scratch.") + name);
-}
-
 bool GnupgHome::import(const QByteArray& keys) const {
-    QFile file(scratch(QStringLiteral("import")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(keys) != keys.size())
-        return false;
-    file.close();
     bool ok = false;
-    gpg({QStringLiteral("--import"), file.fileName()}, &ok);
+    gpg({QStringLiteral("--import"), files().write(QStringLiteral("scratch.import"), keys)}, &ok);
     return ok;
 }
 
 QByteArray GnupgHome::sign(const QByteArray& text, const QString& key, const QStringList& mode,
                            const QString& time) const {
-    QFile input(scratch(QStringLiteral("to-sign")));
-    if (!input.open(QIODevice::WriteOnly) || input.write(text) != text.size()) {
-        qWarning("cannot write %s", qPrintable(input.fileName()));
-        return {};
-    }
-    input.close();
-    const QString output = scratch(QStringLiteral("signed"));
+    const QString input = files().write(QStringLiteral("scratch.to-sign"), text);
+    const QString output = files().filePath(QStringLiteral("scratch.signed"));
     QStringList arguments{QStringLiteral("--local-user"), key + '!', QStringLiteral("--output"), output};
     if (!time.isEmpty())
         arguments += {QStringLiteral("--faked-system-time"), time};
-    gpg(arguments + mode + QStringList{input.fileName()});
+    gpg(arguments + mode + QStringList{input});
     QFile signedFile(output);
     return signedFile.open(QIODevice::ReadOnly) ? signedFile.readAll() : QByteArray();
+}
+
+UserKeyring::UserKeyring(const QString& home) : m_saved(qgetenv("GNUPGHOME")) {
+    qputenv("GNUPGHOME", QFile::encodeName(home));
+}
+
+UserKeyring::~UserKeyring() {
+    if (m_saved.isNull())
+        qunsetenv("GNUPGHOME");
+    else
+        qputenv("GNUPGHOME", m_saved);
 }

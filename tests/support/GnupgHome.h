@@ -1,5 +1,8 @@
 #pragma once
 
+#include "signature/ListSignature.h"
+#include "tests/support/FileTree.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,17 +14,37 @@
 // be longer than 107 bytes. Only its owner may enter it.
 std::unique_ptr<QTemporaryDir> shortTemporaryDir();
 
+// The user id of the key the tests sign releases with.
+inline const QString releaseKeyUserId = QStringLiteral("Example Release Key <release@example.org>");
+
 // A throw-away GnuPG home for a test: keys made in it without a passphrase, texts signed with them, keys
 // exported and imported. Destroying it ends the agent (and key fetcher) it started and removes it.
 class GnupgHome {
 public:
     GnupgHome();
+    // A home that made a signing key for keyUserId, and so holds it: a publisher's, or the keyring of a
+    // user who has the publisher's key.
+    explicit GnupgHome(const QString& keyUserId);
     ~GnupgHome();
     GnupgHome(const GnupgHome&) = delete;
     GnupgHome& operator=(const GnupgHome&) = delete;
 
-    bool isValid() const { return m_dir && m_dir->isValid(); }
+    // Whether the home, and the key asked for, were made.
+    bool isValid() const { return m_dir && m_dir->isValid() && (m_keyUserId.isEmpty() || !m_key.isEmpty()); }
     QString path() const { return m_dir->path(); }
+    // For files of the home's own: gpg.conf, gpg-agent.conf, a pinentry.
+    FileTree files() const { return FileTree::in(path()); }
+    // A check of lists' signatures against this home's keyring.
+    ListSignature::Options options() const {
+        ListSignature::Options options;
+        options.homeDirectory = path().toStdString();
+        return options;
+    }
+
+    // The fingerprint of the key the home was made with.
+    QString key() const { return m_key; }
+    // How a verdict names that key as a list's signer.
+    QString signedBy() const { return QStringLiteral("list signed by %1 (key %2)").arg(m_keyUserId, m_key.right(16)); }
 
     // Runs gpg in this home, in batch mode; returns what it wrote on its standard output. Without ok, a
     // failure is logged.
@@ -40,9 +63,25 @@ public:
     // "--detach-sign"}. The time is faked when given ("20200101T000000").
     QByteArray sign(const QByteArray& text, const QString& key, const QStringList& mode,
                     const QString& time = {}) const;
+    // Signs text with the key the home was made with.
+    QByteArray sign(const QByteArray& text, const QStringList& mode) const { return sign(text, m_key, mode); }
 
 private:
-    QString scratch(const QString& name) const;
-
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_keyUserId;
+    QString m_key;
+};
+
+// GNUPGHOME names a home for as long as this lives, then what it named before: the user's own keyring,
+// which a check given no home of its own uses.
+class UserKeyring {
+public:
+    explicit UserKeyring(const GnupgHome& home) : UserKeyring(home.path()) {}
+    explicit UserKeyring(const QString& home);
+    ~UserKeyring();
+    UserKeyring(const UserKeyring&) = delete;
+    UserKeyring& operator=(const UserKeyring&) = delete;
+
+private:
+    QByteArray m_saved;
 };
