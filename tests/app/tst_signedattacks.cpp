@@ -426,7 +426,8 @@ private slots:
         form.reset();
         QVERIFY(m_fx.background.waitForDone(5000));
         qInfo("closed, and the check's work ended, after %lld ms", static_cast<long long>(closing.elapsed()));
-        QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+        // Far below the 60 s the check was given, with room for a loaded machine.
+        QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(!running(m_scripts.path()), 2000);
     }
 

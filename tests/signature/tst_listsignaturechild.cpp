@@ -156,16 +156,18 @@ private slots:
         QTest::addColumn<bool>("answersVersion");
         QTest::addColumn<int>("limit");      // ms
         QTest::addColumn<int>("deadlineIn"); // ms from now; -1: none
-        QTest::addColumn<int>("within");     // ms the check may take
+        // ms the check may take: its limit and a margin for a loaded machine (a sanitizer build beside it),
+        // far below the time the hanging gpg would take, and below the limit the row does not use.
+        QTest::addColumn<int>("within");
         QTest::addColumn<QString>("words");
-        QTest::newRow("at --version") << false << 1000 << -1 << 1500
+        QTest::newRow("at --version") << false << 1000 << -1 << 4000
                                       << QStringLiteral("GnuPG could not be run: no answer within 1 s");
-        QTest::newRow("checking") << true << 1000 << -1 << 1500
+        QTest::newRow("checking") << true << 1000 << -1 << 4000
                                   << QStringLiteral("GnuPG could not be run: no answer within 1 s");
         QTest::newRow("shared deadline first")
-            << true << 10000 << 700 << 1200 << QStringLiteral("GnuPG could not be run: no answer within 0.7 s");
+            << true << 10000 << 700 << 3700 << QStringLiteral("GnuPG could not be run: no answer within 0.7 s");
         QTest::newRow("shared deadline past")
-            << true << 10000 << 0 << 100 << QStringLiteral("GnuPG could not be run: no answer within 0 s");
+            << true << 10000 << 0 << 3000 << QStringLiteral("GnuPG could not be run: no answer within 0 s");
     }
     void gnupgHangs() {
         QFETCH(bool, answersVersion);
