@@ -3,7 +3,8 @@
 # image, and an altered one. A screen reader (AT-SPI, in a private D-Bus session) reads who signed the
 # list, or that it was altered, in the list window's summary and in the main window's verdict when the
 # program starts on the image; the summary and the check field are green for the signed list and red for
-# the altered one although its digest matches. Screenshots: e2e-signed-list-*.png.
+# the altered one although its digest matches. Folders an attacker prepared beside the publisher's list
+# stay red in the main window. Screenshots: e2e-signed-list-*.png.
 # Usage: signed_lists.sh PROGRAM [OUTDIR]
 set -uo pipefail
 
@@ -36,6 +37,21 @@ head -c 300000 /dev/urandom >"$work/swapped/ferrow-1.0.iso"
 right=$(sha256sum "$work/release/ferrow-1.0.iso" | cut -c1-64)
 swapped=$(sha256sum "$work/swapped/ferrow-1.0.iso" | cut -c1-64)
 sed "s/$right/$swapped/" "$work/release/SHA256SUMS" >"$work/swapped/SHA256SUMS"
+
+# Two folders an attacker prepared for their own image beside the publisher's list: an unsigned SHA512SUMS
+# made for it (which must not outvote the signed SHA256SUMS), and an MD5SUMS for it with a junk .sign and
+# the publisher's detached .asc beside it, bad for this list (which the junk must not hide).
+mkdir "$work/outvoted" "$work/junk"
+cp "$work/release/SHA256SUMS" "$work/outvoted/SHA256SUMS"
+cp "$work/swapped/ferrow-1.0.iso" "$work/outvoted/ferrow-1.0.iso"
+(cd "$work/outvoted" && sha512sum ferrow-1.0.iso >SHA512SUMS)
+cp "$work/swapped/ferrow-1.0.iso" "$work/junk/ferrow-1.0.iso"
+(cd "$work/release" && md5sum ferrow-1.0.iso) >"$work/junk/genuine"
+gpg --batch --quiet --local-user "$fingerprint!" --armor --detach-sign -o "$work/junk/MD5SUMS.asc" "$work/junk/genuine" 2>/dev/null ||
+    fail "gpg cannot sign"
+rm "$work/junk/genuine"
+(cd "$work/junk" && md5sum ferrow-1.0.iso >MD5SUMS)
+head -c 100 /dev/urandom | base64 | head -c 100 >"$work/junk/MD5SUMS.sign"
 
 start_xvfb
 start_accessibility_bus
@@ -75,4 +91,6 @@ main_window() { # IMAGE WORDS COLOUR NAME
 
 main_window "$work/release/ferrow-1.0.iso" "SHA-256 · matches · $signed" '#00FF00' main-good
 main_window "$work/swapped/ferrow-1.0.iso" "the list was altered after it was signed" '#FF0000' main-altered
+main_window "$work/outvoted/ferrow-1.0.iso" "SHA-256 · differs · $signed" '#FF0000' main-outvoted
+main_window "$work/junk/ferrow-1.0.iso" "the list was altered after it was signed" '#FF0000' main-junk
 echo "PASS"
