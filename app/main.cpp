@@ -18,7 +18,6 @@
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
-#include "signature/ListSignature.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -88,8 +87,6 @@ int main(int argc, char** argv) {
     // The command line is read before Qt sees it, so a file named like one of Qt's own options
     // ("-style", "-platform", ...) is still a path.
     const CommandLine commandLine = CommandLine::parse(argc, argv);
-    // Before any thread checks a list's signature, with or without windows.
-    ListSignature::initialise();
     switch (commandLine.action) {
     case CommandLine::Action::ShowHelp:
         std::fputs(CommandLine::usage(programName).c_str(), stdout);
