@@ -1,6 +1,6 @@
 // Checks files with the list pool as a checksum list would name them and reports the time, the speed,
 // the peak resident memory and the threads used: list-bench [--workers N] [--buffer KiB] [--repeat N] FILE...
-#include "checksum/ListChecker.h"
+#include "checksum/pool/ListChecker.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // fonts' first glyphs) costs the same for any window whatever its list, and is reported on its own. The
 // event that held the loop longest is named, with the time its thread spent on the CPU and how often it
 // waited or was preempted: a long event with little CPU time waited for a lock or for a core.
-#include "app/ListCheckWindow.h"
+#include "app/listwindows/ListCheckWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // other algorithms from the same read on a second thread) and reports the speed, the longest time the event
 // loop went without being served and the peak memory; or cancels the digest part way and reports what is
 // left behind.
-#include "checksum/OpenSslHashService.h"
-#include "checksum/ReadAhead.h"
-#include "checksum/basMD5.h"
+#include "checksum/engine/OpenSslHashService.h"
+#include "checksum/engine/ReadAhead.h"
+#include "checksum/engine/basMD5.h"
 #include "platform/EventLoopYield.h"
 
 #include <QApplication>

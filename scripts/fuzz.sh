@@ -11,8 +11,9 @@ seconds=${1:-60}
 out="$root/build-fuzz"
 mkdir -p "$out/corpus"
 sources=(
-    checksum/Algorithm.cpp checksum/CheckText.cpp checksum/DigestText.cpp checksum/ListNames.cpp checksum/ListReader.cpp
-    checksum/PosixFileSource.cpp tests/fuzz/list_fuzzer.cpp
+    checksum/engine/Algorithm.cpp checksum/lists/CheckText.cpp checksum/engine/DigestText.cpp checksum/lists/ListNames.cpp
+    checksum/lists/ListReader.cpp
+    checksum/engine/PosixFileSource.cpp tests/fuzz/list_fuzzer.cpp
 )
 cd "$root"
 clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \

@@ -1,6 +1,6 @@
 #include "app/rules/DropRules.h"
 
-#include "checksum/ListNames.h"
+#include "checksum/lists/ListNames.h"
 
 #include <algorithm>
 

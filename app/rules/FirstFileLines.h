@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checksum/CheckText.h"
+#include "checksum/lists/CheckText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/rules/LinkAddresses.h"
 
-#include "app/Settings.h"
+#include "app/rules/Settings.h"
 
 namespace LinkAddresses {
 

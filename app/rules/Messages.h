@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/rules/DropRules.h"
-#include "checksum/Algorithm.h"
+#include "checksum/engine/Algorithm.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/rules/DigestColours.h"
-#include "checksum/Algorithm.h"
-#include "checksum/CheckText.h"
+#include "checksum/engine/Algorithm.h"
+#include "checksum/lists/CheckText.h"
 #include "forms/OleColor.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // mimegen TEMPLATE OUTPUT: writes the MIME type of checksum lists, TEMPLATE with its line holding
 // @FERROW_LIST_GLOBS@ replaced by a <glob> element for each of ListNames::mimeGlobs(), at that line's indent.
-#include "checksum/ListNames.h"
+#include "checksum/lists/ListNames.h"
 
 #include <fstream>
 #include <iostream>

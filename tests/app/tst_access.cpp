@@ -1,12 +1,12 @@
 // The main window for people who read it closely, scale it or use it through assistive tools:
 // text contrast, text that follows the window's size, and the accessible tree.
-#include "app/ErrorReporter.h"
-#include "app/Fonts.h"
-#include "app/frmMain.h"
+#include "app/support/ErrorReporter.h"
+#include "app/support/Fonts.h"
+#include "app/mainwindow/frmMain.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
 #include "app/widgets/TextBox.h"
-#include "checksum/OpenSslHashService.h"
+#include "checksum/engine/OpenSslHashService.h"
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/ClipboardReader.h"

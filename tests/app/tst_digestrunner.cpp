@@ -1,6 +1,6 @@
-#include "app/DigestRunner.h"
-#include "checksum/OpenSslHashService.h"
-#include "checksum/basMD5.h"
+#include "app/mainwindow/DigestRunner.h"
+#include "checksum/engine/OpenSslHashService.h"
+#include "checksum/engine/basMD5.h"
 #include "tests/support/FileTree.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 // `--check LIST... --no-gui`: lists read from files, names relative to each list's folder, problems with
 // the lists themselves, and the hook that adds findings of its own to a list.
-#include "app/ListCheckCommand.h"
+#include "app/listwindows/ListCheckCommand.h"
 #include "tests/support/CapturedRun.h"
 #include "tests/support/FileTree.h"
 

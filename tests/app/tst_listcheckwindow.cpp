@@ -1,7 +1,7 @@
 // The window of one checksum list, driven as a person would: results in list order, the summary, the
 // "problems only" filter, the report, sorting once done, and Cancel.
-#include "app/ListCheckWindow.h"
-#include "app/ListWindows.h"
+#include "app/listwindows/ListCheckWindow.h"
+#include "app/listwindows/ListWindows.h"
 #include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 

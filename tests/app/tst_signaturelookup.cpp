@@ -1,7 +1,7 @@
 // A list's signature checked on the pool: the answer on the window's thread, only the latest request's,
 // and nothing left behind when the asker goes away during a check.
-#include "app/ListCheckWindow.h"
-#include "app/SignatureLookup.h"
+#include "app/listwindows/ListCheckWindow.h"
+#include "app/lookups/SignatureLookup.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/GnupgHome.h"
 

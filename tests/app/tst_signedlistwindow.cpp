@@ -1,7 +1,7 @@
 // What a list's window says of the list's signature: checking first (never green), then who signed it or
 // that the list was altered, in the summary's text, colour, tool tip and accessible description; and the
 // rows of a clear-signed list come from the text GnuPG says is signed.
-#include "app/ListCheckWindow.h"
+#include "app/listwindows/ListCheckWindow.h"
 #include "app/rules/DigestColours.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/GnupgHome.h"

@@ -1,7 +1,7 @@
 // The verdict when the digest comes from a signed checksum list beside the file: who signed the list
 // follows the digest's words; a list altered after it was signed turns the check field red whatever the
 // digest says, until another first file; and the field is never green before the signature is known.
-#include "app/frmMain.h"
+#include "app/mainwindow/frmMain.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextBox.h"
 #include "signature/ListSignature.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checksum/OpenSslHashService.h"
+#include "checksum/engine/OpenSslHashService.h"
 
 #include <QStringList>
 #include <functional>

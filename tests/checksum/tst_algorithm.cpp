@@ -1,4 +1,4 @@
-#include "checksum/Algorithm.h"
+#include "checksum/engine/Algorithm.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "FakeHashService.h"
-#include "checksum/OpenSslHashService.h"
-#include "checksum/ReadAhead.h"
-#include "checksum/basMD5.h"
+#include "checksum/engine/OpenSslHashService.h"
+#include "checksum/engine/ReadAhead.h"
+#include "checksum/engine/basMD5.h"
 #include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 

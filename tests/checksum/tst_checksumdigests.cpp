@@ -1,9 +1,9 @@
 // Digests of every algorithm, and several of them from one read of the file: the MD5 on the calling thread
 // as it always was, the others from the same buffers on a second thread.
 #include "FakeHashService.h"
-#include "checksum/OpenSslHashService.h"
-#include "checksum/ReadAhead.h"
-#include "checksum/basMD5.h"
+#include "checksum/engine/OpenSslHashService.h"
+#include "checksum/engine/ReadAhead.h"
+#include "checksum/engine/basMD5.h"
 #include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 

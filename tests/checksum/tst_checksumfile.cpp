@@ -1,5 +1,5 @@
-#include "checksum/ListReader.h"
-#include "checksum/ListSearch.h"
+#include "checksum/lists/ListReader.h"
+#include "checksum/lists/ListSearch.h"
 #include "tests/support/FileTree.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The pool that checks a whole list: results, their order, cancel, the rule for rotating disks, and the
 // page-cache and rotation answers of the file reader.
-#include "checksum/ListChecker.h"
+#include "checksum/pool/ListChecker.h"
 #include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
 

@@ -1,6 +1,6 @@
 // The text report of a list's check, against the lines coreutils 9.1's md5sum -c and sha256sum -c print
 // for the same tree (recorded once on Debian 12 and kept here as literals).
-#include "checksum/CheckReport.h"
+#include "checksum/pool/CheckReport.h"
 #include "tests/support/CapturedRun.h"
 #include "tests/support/FileTree.h"
 

@@ -1,4 +1,4 @@
-#include "checksum/ListNames.h"
+#include "checksum/lists/ListNames.h"
 
 #include <QStringList>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "checksum/ListNames.h"
-#include "checksum/ListReader.h"
+#include "checksum/lists/ListNames.h"
+#include "checksum/lists/ListReader.h"
 #include "tests/support/FileTree.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "checksum/CheckText.h"
-#include "checksum/ListSearch.h"
+#include "checksum/lists/CheckText.h"
+#include "checksum/lists/ListSearch.h"
 #include "tests/support/FileTree.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // libFuzzer target for the checksum-list reader and the check field's text rule: hostile text must
 // neither crash nor read out of bounds, and the pieces the text arrives in must not change what it gives.
-#include "checksum/CheckText.h"
-#include "checksum/DigestText.h"
-#include "checksum/ListReader.h"
+#include "checksum/lists/CheckText.h"
+#include "checksum/engine/DigestText.h"
+#include "checksum/lists/ListReader.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checksum/FileSource.h"
-#include "checksum/Md5Error.h"
+#include "checksum/engine/FileSource.h"
+#include "checksum/engine/Md5Error.h"
 
 #include <algorithm>
 #include <chrono>

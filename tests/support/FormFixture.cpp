@@ -1,6 +1,6 @@
 #include "tests/support/FormFixture.h"
 
-#include "app/frmMain.h"
+#include "app/mainwindow/frmMain.h"
 #include "platform/Services.h"
 #include "signature/ListSignature.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ErrorReporter.h"
-#include "checksum/OpenSslHashService.h"
+#include "app/support/ErrorReporter.h"
+#include "checksum/engine/OpenSslHashService.h"
 #include "platform/ClipboardReader.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/UrlOpener.h"

@@ -1,0 +1,70 @@
+#include "app/lookups/ChecksumLookup.h"
+
+#include "checksum/lists/ListSearch.h"
+#include "signature/ListSignature.h"
+
+namespace {
+
+std::filesystem::path localPath(const QByteArray& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+// The lookup's answer, with the lists that may be signed (a signature file beside one is looked for here,
+// off the window's thread): every one of them, with or without an entry for the file, since a list whose
+// signature fails is an alarm whatever it names.
+ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checksumFile, ListSearch::Result lists) {
+    ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}};
+    for (const ListSearch::ListOutcome& list : result.lists.lists) {
+        if (list.kind != ListSearch::ListOutcome::Kind::NotAFile &&
+            (list.clearSigned || ListSignature::hasDetachedSignature(result.lists.folder / list.list)))
+            result.signedLists.push_back(list.list);
+    }
+    return result;
+}
+
+} // namespace
+
+ChecksumLookup::ChecksumLookup(QThreadPool& pool, QObject* parent) : QObject(parent), m_requests(pool, this) {}
+
+ChecksumLookup::~ChecksumLookup() {
+    // A search still running stops early; its watcher goes with this object.
+    m_stop.request_stop();
+}
+
+void ChecksumLookup::cancel() {
+    m_stop.request_stop();
+    m_requests.cancel();
+}
+
+template <typename Work> void ChecksumLookup::start(Work work, const Result& failed) {
+    cancel();
+    m_stop = std::stop_source();
+    m_requests.start([work = std::move(work), stop = m_stop.get_token()] { return work(stop); }, failed,
+                     [this](const Result& result) { emit answered(result); });
+}
+
+void ChecksumLookup::findBeside(const QByteArray& target) {
+    start(
+        [target, path = localPath(target)](std::stop_token stop) {
+            ListSearch::Options options;
+            options.stop = stop;
+            return answer(target, {}, ListSearch::search(path, options));
+        },
+        Result{target, {}, {}, {}});
+}
+
+void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& target) {
+    ListSearch::ListOutcome outcome;
+    outcome.list = localPath(checksumFile).filename().string();
+    outcome.kind = ListSearch::ListOutcome::Kind::Unreadable;
+    outcome.reason = "it could not be read";
+    ListSearch::Result unreadable;
+    unreadable.lists.push_back(outcome);
+    start(
+        [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token stop) {
+            ListSearch::Options options;
+            options.stop = stop;
+            return answer(target, checksumFile, ListSearch::searchList(file, path, options));
+        },
+        Result{target, checksumFile, unreadable, {}});
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/lookups/BackgroundRequest.h"
+#include "checksum/lists/ListSearch.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <stop_token>
+
+// Paths are the file system's bytes.
+//
+// Reads checksum files away from the user-interface thread, on the program's pool for background work,
+// so a folder on a slow share never holds up the window, and hands each answer back on the window's
+// thread. Only the answer to the latest request is delivered: a new request (or cancel()) supersedes the
+// one before, whose answer is dropped. Each request's watcher is this object's child, so an answer that
+// comes after this object has gone goes nowhere.
+class ChecksumLookup : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        QByteArray target;        // the file whose entries were looked for
+        QByteArray checksumFile;  // lookUp: the list that was read
+        ListSearch::Result lists; // every entry for target, and what each list read gave
+        // Of the lists read, those that may be signed: clear-signed, or with a signature file beside them.
+        std::vector<std::string> signedLists;
+    };
+
+    ChecksumLookup(QThreadPool& pool, QObject* parent = nullptr);
+    ~ChecksumLookup() override;
+
+    // Reads every checksum list beside target for its entries.
+    void findBeside(const QByteArray& target);
+    // Reads the checksum list at checksumFile for target's entries.
+    void lookUp(const QByteArray& checksumFile, const QByteArray& target);
+    // Drops the answer of the running request, if any.
+    void cancel();
+    // Whether a request's answer is still to come.
+    bool isPending() const { return m_requests.isPending(); }
+
+signals:
+    void answered(const ChecksumLookup::Result& result);
+
+private:
+    // Runs work on the pool; failed is the answer when the work throws.
+    template <typename Work> void start(Work work, const Result& failed);
+
+    std::stop_source m_stop;
+    BackgroundRequest m_requests;
+};

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/lookups/ChecksumLookup.h"
+#include "app/lookups/SignatureLookup.h"
+#include "app/rules/Verdict.h"
+#include "checksum/engine/Algorithm.h"
+#include "checksum/lists/CheckText.h"
+#include "checksum/lists/ListSearch.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class FirstFile;
+class QThreadPool;
+class TextBox;
+
+// The check field (the window's txtClipboard): the text the first digest is checked against, where that
+// text came from, and every entry found for the first file. The window puts text into the field through
+// this object and hears of every change by its signals.
+//
+// Every entry found for the first file counts: each list beside it, each list dropped on the field, and
+// every line for it in the text the user typed or pasted, each in its own algorithm. The field shows one
+// digest (a list's, unless it holds the user's text), but a match is green only when every entry agrees.
+// A list that may be signed has every signature checked, and its entries then come only from the bytes
+// those signatures were checked against. A digest found in a list belongs to its first file: when another
+// file becomes the first, it goes. The user's own text stays. The tool tip always describes what the field
+// holds now.
+class CheckField : public QObject {
+    Q_OBJECT
+public:
+    // Where the field's text came from.
+    struct Source {
+        enum class Kind {
+            Typed,        // by the user, in the field
+            Pasted,       // from the clipboard (the Paste button, start-up) or dropped on the field as text
+            ChecksumFile, // an entry of a checksum file, beside the first file or dropped on the field
+        };
+        Kind kind = Kind::Typed;
+        QString text; // what it said: as it was given; a found digest's hex in small letters
+        // An entry of a checksum file: the file (the file system's bytes), its 1-based line, the entry's
+        // algorithm, and the first file it was looked up for.
+        QByteArray checksumFile;
+        int line = 0;
+        Algorithm algorithm = Algorithm::Md5;
+        QByteArray forFile;
+    };
+
+    // The signatures of a list read for the first file.
+    struct ListSigned {
+        QByteArray list;       // the file system's bytes
+        bool checking = false; // still being checked
+        ListSignature::Result result;
+    };
+
+    // field is the window's text box; first the first file, whose digests the field is checked against and
+    // whose changes it follows; the lookups run on background. This object is its window's child.
+    // signature: the GnuPG home and the time limit of the signature checks (the user's own, 10 s).
+    CheckField(TextBox* field, FirstFile& first, QThreadPool& background, QObject* parent,
+               ListSignature::Options signature = ListSignature::Options());
+
+    // How the lists' signatures are checked from the next check on.
+    void setSignatureOptions(const ListSignature::Options& options) { m_signatureOptions = options; }
+
+    QString text() const;
+    // Where the text came from; empty when the field is empty. A digest found in lists has one source per
+    // entry that gives it, the one that fills the field first.
+    const QList<Source>& sources() const { return m_sources; }
+    // Whether the field holds a digest: the hex digits of one of the algorithms once blanks are trimmed.
+    bool holdsDigest() const;
+    // Whether the field's text is the user's: typed or pasted, reading as a digest or a checksum line.
+    bool holdsUsersText() const;
+    // Whether the field's text counts for its colour. Not when the program emptied it (a found digest
+    // whose file went): an emptied field is neutral, not "different".
+    bool counts() const { return m_counts; }
+
+    // Text from the clipboard, or dropped on the field.
+    void paste(const QString& text);
+    // Empties the field.
+    void clear();
+    // Shows the text, and digests later taken from checksum files, in capitals or in small letters.
+    void setUpperCase(bool upper);
+
+    // The first file's path (the file system's bytes; empty: none).
+    const QByteArray& firstFile() const;
+    // Whether the lists beside the first file are still being read.
+    bool isLookingBeside() const { return m_beside->isPending(); }
+    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text.
+    void lookBesideFirstFile();
+    // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
+    // beside the file.
+    void lookUpChecksumFile(const QString& checksumFile);
+    // The same for a list given by its path's bytes, used as they are (a name that is not UTF-8 too).
+    void lookUpChecksumFile(const QByteArray& checksumFile);
+    // Drops the answers of the lookups under way.
+    void cancelLookups();
+
+    // Every algorithm of an entry that counts (the lists' and the user's text's), in no order: the first
+    // file's digest is wanted in each.
+    QSet<Algorithm> algorithmsOfEntries() const;
+    // How every entry that counts stands against the first file's digests.
+    Verdict::Others others() const;
+
+    // The signatures of the lists read for the first file that may be signed, in the order the lists were
+    // read. A list without a signature is there as not signed; a signed one is checked on the pool.
+    const QList<ListSigned>& signatures() const { return m_signatures; }
+    bool isCheckingSignatures() const;
+    // What the signatures add to the verdict: a list altered after it was signed (or signed by a revoked
+    // key, or whose signature cannot be verified) is an alarm that holds, whatever the field says, until the
+    // first file is chosen again; while a signature is checked, that; a signature that could not be checked
+    // keeps a match from green; otherwise what the signature of the list whose digest the field holds says.
+    Verdict::Signed verdictSignature() const;
+    // The window is closed: lookups stop and no answer is taken any more.
+    void close();
+
+signals:
+    // The field's text changed, by the user or by the program.
+    void textChanged(const QString& text);
+    // The list of sources changed.
+    void sourcesChanged();
+    // A list's signature was checked, or the lists whose signatures count changed, or what the entries say.
+    void signaturesChanged();
+
+private:
+    // One list read for the first file.
+    struct ListRead {
+        QByteArray path; // the file system's bytes
+        bool dropped = false;
+        ListSearch::ListOutcome outcome;
+        std::vector<ListEntry> entries;    // its entries for the first file
+        std::vector<ListEntry> lookAlikes; // a signed list's entries for a name that only reads like the file's
+        bool maybeSigned = false;
+    };
+
+    void onTextChanged(const QString& text);
+    // Another first file was chosen (the same path again included): a digest found, the lists read and
+    // their signatures (a held alarm too) for the choice before go.
+    void onFirstFileChanged();
+    // A digest of the first file became known: which of disagreeing entries fills the field depends on it.
+    void onDigestsChanged();
+    // Puts text into the field with where it came from.
+    void put(const QString& text, const QList<Source>& sources);
+    void setSources(const QList<Source>& sources);
+    void takeAnswer(const ChecksumLookup::Result& result, bool dropped);
+    // Every entry of the lists read, in comesBefore order, and the list each came from (into m_reads).
+    void collectEntries();
+    // Fills the field from the lists read, unless it holds the user's text (or replace: a list was dropped).
+    void fillFromLists(bool replace);
+    bool holdsFound() const;
+    void updateToolTip();
+    QString shownCase(const QString& digest) const;
+    QString firstName() const;
+    // The lines for the first file in the user's text; none when the field holds a found digest.
+    std::vector<CheckText::Reading::Line> usersLines() const;
+    // Checks the signatures of the list at index in m_reads.
+    void checkSignature(qsizetype index);
+    void takeSignature(const SignatureLookup::Answer& answer);
+    // Stops the signature checks under way; forget: their lists and the alarm go too.
+    void dropSignatureChecks(bool forget);
+    QString listName(const QByteArray& path) const;
+
+    TextBox* m_field;
+    ChecksumLookup* m_beside;
+    ChecksumLookup* m_dropped;
+    FirstFile& m_first;
+    QList<Source> m_sources;
+    // The lists read for the first file: those beside it, then those dropped on the field.
+    bool m_haveLists = false;
+    bool m_searchStopped = false; // the search beside the file stopped before it had read every list
+    QList<ListRead> m_reads;
+    std::vector<ListSearch::Source> m_checked; // every entry, in comesBefore order
+    std::vector<qsizetype> m_checkedFrom;      // the index in m_reads of each
+    ListSearch::Choice m_choice;
+    QString m_note; // a reason of its own for the tool tip (a list dropped while no first file is shown)
+    bool m_upperCase = false;
+    bool m_putting = false; // the program is putting text into the field
+    bool m_counts = true;
+    bool m_closed = false;
+    QThreadPool& m_background;
+    ListSignature::Options m_signatureOptions;
+    // When the signature checks for the first file must end, all of them together; set by the first.
+    std::optional<ListSignature::Clock::time_point> m_signatureDeadline;
+    QList<ListSigned> m_signatures;
+    QMap<QByteArray, SignatureLookup*> m_signatureLookups; // by list, while its check runs
+    std::optional<ListSigned> m_alarm;                     // for the first file
+};
