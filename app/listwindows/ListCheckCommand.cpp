@@ -1,7 +1,7 @@
 #include "app/listwindows/ListCheckCommand.h"
+#include "checksum/lists/ListReader.h"
 #include "checksum/pool/CheckReport.h"
 #include "checksum/pool/ListChecker.h"
-#include "checksum/lists/ListReader.h"
 #include "signature/ListSignature.h"
 #include "signature/SignatureWords.h"
 

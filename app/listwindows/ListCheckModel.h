@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checksum/pool/ListChecker.h"
 #include "checksum/lists/ListEntry.h"
+#include "checksum/pool/ListChecker.h"
 
 #include <QAbstractTableModel>
 #include <QString>

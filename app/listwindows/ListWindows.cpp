@@ -1,6 +1,6 @@
 #include "app/listwindows/ListWindows.h"
-#include "app/listwindows/ListCheckWindow.h"
 #include "app/Version.h"
+#include "app/listwindows/ListCheckWindow.h"
 #include "checksum/lists/ListReader.h"
 #include "signature/ListSignature.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/Version.h"
 #include "app/mainwindow/DigestRunner.h"
 #include "app/mainwindow/FirstFile.h"
-#include "app/Version.h"
 #include "app/rules/DigestColours.h"
 #include "app/rules/HoverRules.h"
 #include "app/rules/Verdict.h"

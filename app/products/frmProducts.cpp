@@ -1,9 +1,9 @@
 #include "app/products/frmProducts.h"
 
+#include "app/rules/LinkAddresses.h"
+#include "app/rules/Settings.h"
 #include "app/support/Fonts.h"
 #include "app/support/FormSupport.h"
-#include "app/rules/Settings.h"
-#include "app/rules/LinkAddresses.h"
 #include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
 #include "forms/PropertyBag.h"

@@ -3,8 +3,8 @@
 #include "checksum/engine/Ascii.h"
 #include "checksum/engine/DigestText.h"
 #include "checksum/engine/FileSource.h"
-#include "checksum/lists/ListNames.h"
 #include "checksum/engine/Md5Error.h"
+#include "checksum/lists/ListNames.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The main window for people who read it closely, scale it or use it through assistive tools:
 // text contrast, text that follows the window's size, and the accessible tree.
+#include "app/mainwindow/frmMain.h"
 #include "app/support/ErrorReporter.h"
 #include "app/support/Fonts.h"
-#include "app/mainwindow/frmMain.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
 #include "app/widgets/TextBox.h"

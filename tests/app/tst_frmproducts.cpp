@@ -1,7 +1,7 @@
 #include "app/products/ProductsInstance.h"
-#include "app/rules/Settings.h"
 #include "app/products/frmProducts.h"
 #include "app/rules/LinkAddresses.h"
+#include "app/rules/Settings.h"
 #include "app/widgets/LinkLabel.h"
 #include "controls/shadow/clsShadow.h"
 #include "forms/PropertyBag.h"

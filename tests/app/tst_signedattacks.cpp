@@ -2,9 +2,9 @@
 // publisher's signed list. Each row is one such folder, seen three ways: the main window started on the
 // file, the list's own window, and `--check LIST --no-gui`. None of the attacks may ever show green or exit
 // 0; the publisher's good folders still show green with the signer's name.
-#include "app/mainwindow/CheckField.h"
 #include "app/listwindows/ListCheckCommand.h"
 #include "app/listwindows/ListCheckWindow.h"
+#include "app/mainwindow/CheckField.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextBox.h"

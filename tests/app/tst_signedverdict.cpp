@@ -62,8 +62,8 @@ class tst_signedverdict final : public QObject {
 
     FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
-    std::unique_ptr<GnupgHome> m_user;  // the user's keyring (GNUPGHOME): made the release key
-    std::unique_ptr<GnupgHome> m_other; // a key the user does not hold
+    std::unique_ptr<GnupgHome> m_user;    // the user's keyring (GNUPGHOME): made the release key
+    std::unique_ptr<GnupgHome> m_other;   // a key the user does not hold
     std::optional<UserKeyring> m_keyring; // GNUPGHOME: m_user's home, while the tests run
 
     TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QLatin1String(name)); }

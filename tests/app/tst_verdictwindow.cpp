@@ -2,8 +2,8 @@
 // on the clipboard at start-up (computed with the MD5 from one read), pasted after the digest, or typed
 // (read on its own after a pause in typing). Right gives green and "matches", one digit wrong red and
 // "differs"; the MD5 rows and the first copy button stay MD5's.
-#include "app/support/Fonts.h"
 #include "app/mainwindow/frmMain.h"
+#include "app/support/Fonts.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextBox.h"
 #include "tests/support/FileTree.h"

@@ -1,7 +1,7 @@
 // libFuzzer target for the checksum-list reader and the check field's text rule: hostile text must
 // neither crash nor read out of bounds, and the pieces the text arrives in must not change what it gives.
-#include "checksum/lists/CheckText.h"
 #include "checksum/engine/DigestText.h"
+#include "checksum/lists/CheckText.h"
 #include "checksum/lists/ListReader.h"
 
 #include <algorithm>
