@@ -362,15 +362,22 @@ bool CheckField::isCheckingSignatures() const {
 
 Verdict::Signed CheckField::verdictSignature() const {
     using State = Verdict::Signed::State;
+    using SignatureWords::Length;
+    // The words at each length, behind a prefix of their own.
+    const auto said = [](State state, const ListSignature::Result& result, const QString& prefix = QString()) {
+        const auto words = [&](Length length) {
+            return prefix + QString::fromStdString(SignatureWords::describe(result, length));
+        };
+        return Verdict::Signed{state, words(Length::Shown), words(Length::Full), words(Length::Short)};
+    };
     if (m_alarm)
-        return {State::Alarm, QString::fromStdString(SignatureWords::describe(m_alarm->result))};
+        return said(State::Alarm, m_alarm->result);
     if (isCheckingSignatures())
-        return {State::Checking, QString::fromStdString(SignatureWords::checking())};
+        return {State::Checking, QString::fromStdString(SignatureWords::checking()), {}, {}};
     // A signature there that could not be checked says nothing either way: no match is green.
     for (const ListSigned& signature : m_signatures)
         if (!ListSignature::allowsGreen(signature.result.verdict))
-            return {State::Unchecked, listName(signature.list) + QStringLiteral(": ") +
-                                          QString::fromStdString(SignatureWords::describe(signature.result))};
+            return said(State::Unchecked, signature.result, listName(signature.list) + QStringLiteral(": "));
     if (!holdsFound())
         return {};
     const QByteArray& list = m_sources.first().checksumFile;
@@ -378,8 +385,7 @@ Verdict::Signed CheckField::verdictSignature() const {
         std::find_if(m_signatures.cbegin(), m_signatures.cend(), [&](const ListSigned& s) { return s.list == list; });
     if (found == m_signatures.cend())
         return {};
-    const QString words = QString::fromStdString(SignatureWords::describe(found->result));
-    return {found->result.verdict == ListSignature::Verdict::NotSigned ? State::None : State::Said, words};
+    return said(found->result.verdict == ListSignature::Verdict::NotSigned ? State::None : State::Said, found->result);
 }
 
 void CheckField::collectEntries() {

@@ -231,6 +231,17 @@ void frmMain::buildControls() {
     lblVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColor(lblVerdict, labelColour);
     lblVerdict->setGeometry(twipRect(4800, 5730, 2340, 255));
+    // What does not fit beside the legend (who signed the list, above all) goes on the free row below it,
+    // so the whole verdict reads without hovering.
+    lblVerdict2 = new ElidedLabel(Picture1);
+    lblVerdict2->setObjectName(QStringLiteral("lblVerdict2"));
+    lblVerdict2->setAccessibleName(QStringLiteral("Verdict, continued"));
+    lblVerdict2->setFont(font());
+    lblVerdict2->setAttribute(Qt::WA_TranslucentBackground);
+    lblVerdict2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColor(lblVerdict2, labelColour);
+    lblVerdict2->setGeometry(twipRect(1320, 5985, 8655, 255));
+    lblVerdict->setNextLine(lblVerdict2);
 
     chkUppercase = new QCheckBox(QStringLiteral("Show results in upper case."), Picture1);
     chkUppercase->setObjectName(QStringLiteral("chkUppercase"));
@@ -433,9 +444,10 @@ void frmMain::updateColours() {
         Verdict::withSignature(judged, Verdict::text(judged, m_verdictPercent), m_check->verdictSignature(),
                                m_firstState == State::Holds ? m_check->others() : Verdict::Others());
     const QString digest = computed && judged.algorithm ? shownCase(QString::fromStdString(*computed)) : QString();
-    lblVerdict->setTextAndToolTip(shown.text, judged.algorithm
-                                                  ? Messages::verdictToolTip(shown.toolTip, *judged.algorithm, digest)
-                                                  : shown.toolTip);
+    lblVerdict->setTextAndToolTip(shown.text,
+                                  judged.algorithm ? Messages::verdictToolTip(shown.toolTip, *judged.algorithm, digest)
+                                                   : shown.toolTip,
+                                  shown.shorter);
     txtClipboard->setBackColor(shown.colour);
 }
 

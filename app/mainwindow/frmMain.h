@@ -194,6 +194,7 @@ private:
     Shape* Shape0 = nullptr;
     QLabel* lblNoMatch = nullptr;
     ElidedLabel* lblVerdict = nullptr;
+    ElidedLabel* lblVerdict2 = nullptr; // the verdict's second line
     QCheckBox* chkUppercase = nullptr;
     VistaButton* cmdClear = nullptr;
     VistaButton* cmdExit = nullptr;
