@@ -1,6 +1,7 @@
 #include "app/mainwindow/CheckField.h"
 
 #include "app/mainwindow/FirstFile.h"
+#include "app/rules/DigestCase.h"
 #include "app/rules/FirstFileLines.h"
 #include "app/rules/Messages.h"
 #include "app/rules/NameLookalike.h"
@@ -142,7 +143,8 @@ void CheckField::setUpperCase(bool upper) {
     m_upperCase = upper;
     // The same text in another case: it came from where it came from.
     const QScopedValueRollback putting(m_putting, true);
-    m_field->setText(upper ? m_field->text().toUpper() : m_field->text().toLower());
+    // Only the digests change case: a pasted line's file name, tag and label stay as the user gave them.
+    m_field->setText(DigestCase::convert(m_field->text(), upper));
 }
 
 void CheckField::onFirstFileChanged() {

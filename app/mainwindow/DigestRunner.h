@@ -46,6 +46,8 @@ public:
 
     // A new ticket for the slot; a digest still running there is superseded.
     Ticket newTicket(Slot slot);
+    // The slot's ticket now, superseding nothing: isCurrent() of it tells whether anything took the slot since.
+    Ticket current(Slot slot) const { return Ticket{slot, m_tickets[slot]}; }
     bool isCurrent(const Ticket& ticket) const;
     // Every running digest stops and writes nothing (Clear).
     void cancelAll();

@@ -506,16 +506,11 @@ QString frmMain::chooseFile(const QString& title) {
 }
 
 void frmMain::cmdBrowse_Click() {
-    txtVerify->clear();
-    setFirstState(State::Empty);
     const QString path = chooseFile(QStringLiteral("Open File"));
-    if (m_unloaded)
+    // Cancelled: every field and colour stays as it was, and a digest of the first file still running goes
+    // on. The digest field empties only once another file has been chosen.
+    if (m_unloaded || path.isEmpty())
         return;
-    if (path.isEmpty()) {
-        // Cancelled: a digest of the first file still running goes on; its path is still the one shown.
-        m_services.yieldNow();
-        return;
-    }
     digestFirstFile(path);
 }
 
@@ -588,13 +583,11 @@ void frmMain::digestFirstFile(const QString& path) {
 }
 
 void frmMain::cmdCompare_Click() {
-    const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::SecondFile);
-    txtComparePath->clear();
-    txtCompareFile->clear();
-    txtCompareFile->setPlaceholderText(QString());
-    setSecondState(State::Empty);
+    // The second file's current digest, to tell whether Clear, a drop or another Compare came meanwhile.
+    const DigestRunner::Ticket before = m_digests.current(DigestRunner::SecondFile);
     const QString path = chooseFile(QStringLiteral("Open File to verify"));
-    if (!m_digests.isCurrent(ticket))
+    // Cancelled: the second file's fields stay as they were. Superseded meanwhile: the newer command holds.
+    if (path.isEmpty() || !m_digests.isCurrent(before))
         return;
     digestSecondFile(path);
 }
