@@ -6,6 +6,7 @@
 #include "app/rules/FirstFileLines.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
+#include "app/rules/ReadableText.h"
 #include "app/rules/Settings.h"
 #include "app/support/ErrorReporter.h"
 #include "app/support/Fonts.h"
@@ -134,7 +135,8 @@ frmMain::~frmMain() {
 void frmMain::buildControls() {
     const SystemInfo& system = m_services.system;
     const QFont font12 = Fonts::windowFont(12);
-    const QColor labelColour = toQColor(buttonText, system);
+    // The button-text colour where it reads on the white body; a dark theme's light text turns black.
+    const QColor labelColour = toQColor(ReadableText::textOn(white, resolveColor(buttonText, system)));
 
     Picture1 =
         new PictureBox(QImage(QStringLiteral(":/pictures/background.png")), toQColor(white), QSize(1024, 768), this);
