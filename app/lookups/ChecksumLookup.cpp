@@ -1,5 +1,7 @@
 #include "app/lookups/ChecksumLookup.h"
 
+#include "checksum/engine/FileSource.h"
+#include "checksum/engine/Md5Error.h"
 #include "checksum/lists/ListSearch.h"
 #include "signature/ListSignature.h"
 
@@ -13,13 +15,33 @@ std::filesystem::path localPath(const QByteArray& path) {
 // off the window's thread): every one of them, with or without an entry for the file, since a list whose
 // signature fails is an alarm whatever it names.
 ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checksumFile, ListSearch::Result lists) {
-    ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}};
+    ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}, {}};
     for (const ListSearch::ListOutcome& list : result.lists.lists) {
         if (list.kind != ListSearch::ListOutcome::Kind::NotAFile &&
             (list.clearSigned || ListSignature::hasDetachedSignature(result.lists.folder / list.list)))
             result.signedLists.push_back(list.list);
     }
     return result;
+}
+
+// The first bytes of a regular file, up to limit; empty when it cannot be read.
+QByteArray firstBytes(const std::filesystem::path& file, qsizetype limit) {
+    QByteArray bytes(limit, Qt::Uninitialized);
+    qsizetype got = 0;
+    try {
+        const std::unique_ptr<FileSource> source = openFileSource(file.string());
+        while (got < limit) {
+            const std::size_t n =
+                source->read(reinterpret_cast<std::uint8_t*>(bytes.data()) + got, std::size_t(limit - got));
+            if (n == 0)
+                break;
+            got += qsizetype(n);
+        }
+    } catch (const Md5Error&) {
+        return {};
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 } // namespace
@@ -50,7 +72,7 @@ void ChecksumLookup::findBeside(const QByteArray& target) {
             options.stop = stop;
             return answer(target, {}, ListSearch::search(path, options));
         },
-        Result{target, {}, {}, {}});
+        Result{target, {}, {}, {}, {}});
 }
 
 void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& target) {
@@ -64,7 +86,12 @@ void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& ta
         [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token stop) {
             ListSearch::Options options;
             options.stop = stop;
-            return answer(target, checksumFile, ListSearch::searchList(file, path, options));
+            Result result = answer(target, checksumFile, ListSearch::searchList(file, path, options));
+            // Nothing in it is a list's entry: it may hold a digest alone, as a web page's copy does.
+            if (result.lists.lists.size() == 1 &&
+                result.lists.lists.front().kind == ListSearch::ListOutcome::Kind::NoEntries)
+                result.text = firstBytes(file, textLimit);
+            return result;
         },
-        Result{target, checksumFile, unreadable, {}});
+        Result{target, checksumFile, unreadable, {}, {}});
 }

@@ -24,7 +24,12 @@ public:
         ListSearch::Result lists; // every entry for target, and what each list read gave
         // Of the lists read, those that may be signed: clear-signed, or with a signature file beside them.
         std::vector<std::string> signedLists;
+        // lookUp of a file in which nothing reads as a list's entry (a digest alone in "sha256.txt"): its
+        // first textLimit bytes, to be read as pasted text is. Empty otherwise.
+        QByteArray text;
     };
+    // The most of a dropped file that is read as pasted text.
+    static constexpr qsizetype textLimit = 64 * 1024;
 
     ChecksumLookup(QThreadPool& pool, QObject* parent = nullptr);
     ~ChecksumLookup() override;

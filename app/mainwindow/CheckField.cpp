@@ -214,6 +214,19 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
     if (m_closed || result.target != m_first.path())
         return;
     m_note.clear();
+    // A dropped file that is no list at all: what it holds is read as a paste is. A file that holds no digest
+    // leaves the field as it was, and says so.
+    if (dropped && !result.text.isEmpty()) {
+        const QString text = QString::fromUtf8(result.text);
+        const CheckText::Reading reading = FirstFileLines::read(text, m_first.path());
+        if (reading.kind == CheckText::Reading::Kind::Digest || reading.kind == CheckText::Reading::Kind::OtherFile) {
+            paste(text.trimmed());
+        } else {
+            m_note = Messages::holdsNoDigest(listName(result.checksumFile));
+            updateToolTip();
+        }
+        return;
+    }
     m_haveLists = true;
     const QByteArray folder = QByteArray::fromStdString(result.lists.folder.string());
     // A list dropped adds to those beside the file (a list dropped again replaces what it gave before);
@@ -293,10 +306,12 @@ void CheckField::checkSignature(qsizetype index) {
     const std::filesystem::path folder = std::filesystem::path(list.toStdString()).parent_path();
     auto alike = std::make_shared<NameLookalike::Matcher>(firstName());
     lookup->checkAndRead(list, [target, folder, alike](const ListEntry& entry) {
-        if (ChecksumList::names(entry, folder, target))
+        if (ListSearch::namesTarget(entry, folder, target))
             return true;
+        // A list from another folder names files by their last component, look-alikes too.
         const std::filesystem::path named = (folder / entry.name).lexically_normal();
-        return named.parent_path() == target.parent_path().lexically_normal() &&
+        const bool beside = (folder / "x").lexically_normal().parent_path() == target.parent_path().lexically_normal();
+        return (!beside || named.parent_path() == target.parent_path().lexically_normal()) &&
                alike->looksAlike(QFile::decodeName(QByteArray::fromStdString(named.filename().string())));
     });
 }
@@ -323,7 +338,7 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
     read->lookAlikes.clear();
     if (answer.read) {
         for (const ListEntry& entry : answer.read->entries)
-            (ChecksumList::names(entry, folder, target) ? read->entries : read->lookAlikes).push_back(entry);
+            (ListSearch::namesTarget(entry, folder, target) ? read->entries : read->lookAlikes).push_back(entry);
         using Kind = ListSearch::ListOutcome::Kind;
         if (read->outcome.kind == Kind::Entries || read->outcome.kind == Kind::NoLine ||
             read->outcome.kind == Kind::NoEntries) {

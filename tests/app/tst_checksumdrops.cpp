@@ -542,40 +542,62 @@ void tst_checksumdrops::moveOnlyDrag() {
 
 void tst_checksumdrops::checksumFileOnCheckField_data() {
     QTest::addColumn<bool>("firstFile");
+    QTest::addColumn<QString>("name");     // the dropped file's
+    QTest::addColumn<bool>("otherFolder"); // it lies in another folder than the first file
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("afterTyping"); // the tool tip once the user edits the field
 
     const QByteArray right = md5Of(m_files.dataA).toLatin1();
-    QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_files.dataB).toLatin1() + "\nMD5 (a.txt) = " + right
+    const QString sums = QStringLiteral("sums.md5");
+    QTest::newRow("entry") << true << sums << false
+                           << "MD5 (b.bin) = " + md5Of(m_files.dataB).toLatin1() + "\nMD5 (a.txt) = " + right
                            << QString(right) << "MD5 from sums.md5, line 2." << QString();
     // The list lies beside the file too: what it says of the file stays while the file is the first.
-    QTest::newRow("no entry") << true << "MD5 (b.bin) = " + right << "typed"
+    QTest::newRow("no entry") << true << sums << false << "MD5 (b.bin) = " + right << "typed"
                               << "sums.md5 has no line for a.txt."
                               << "sums.md5 has no line for a.txt.";
     // A list is read whole however long.
-    QTest::newRow("over 1 MiB") << true << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
+    QTest::newRow("over 1 MiB") << true << sums << false << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
                                 << QString(right) << "MD5 from sums.md5, line 1048577." << QString();
     // Refused while it is dragged, with the reason in the drop hint; the tool tip stays as it was.
-    QTest::newRow("no first file") << false << right + "  a.txt\n"
+    QTest::newRow("no first file") << false << sums << false << right + "  a.txt\n"
                                    << "typed" << QString() << QString();
+    // The user dropped that list on this file's check: its entries name the file by their last component,
+    // wherever the list lies.
+    QTest::newRow("a list from another folder")
+        << true << QStringLiteral("MD5SUMS") << true
+        << md5Of(m_files.dataB).toLatin1() + "  b.bin\n" + right + "  release/a.txt\n"
+        << QString(right) << "MD5 from MD5SUMS, line 2." << QString();
+    // A file that holds a digest alone, as a web page's copy does, is taken as a paste is.
+    QTest::newRow("a digest alone") << true << QStringLiteral("digest.web") << true << "\n  " + right + "\n"
+                                    << QString(right) << QString() << QString();
+    // A file that holds no digest leaves the field as it was, and says so.
+    QTest::newRow("no digest") << true << QStringLiteral("notes.txt") << true
+                               << QByteArray("Release notes\nNothing to check here.\n") << "typed"
+                               << "notes.txt holds no digest." << QString();
 }
 
 void tst_checksumdrops::checksumFileOnCheckField() {
     QFETCH(bool, firstFile);
+    QFETCH(QString, name);
+    QFETCH(bool, otherFolder);
     QFETCH(QByteArray, contents);
     QFETCH(QString, check);
     QFETCH(QString, toolTip);
     QFETCH(QString, afterTyping);
-    m_files.folder.write("sums.md5", contents);
+    FileTree elsewhere;
+    // Nothing beside the file but what the row puts there: an earlier row's list would count too.
+    QFile::remove(m_files.folder.filePath(QStringLiteral("sums.md5")));
+    const QString dropped = otherFolder ? elsewhere.write(name, contents) : m_files.folder.write(name, contents);
     QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
     m_form = makeForm(firstFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
 
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_files.folder.filePath("sums.md5"))});
+    data->setUrls({QUrl::fromLocalFile(dropped)});
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, QPoint(300, 360));
     QCOMPARE(outcome.dropped, firstFile);
