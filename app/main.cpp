@@ -6,6 +6,7 @@
 #include "app/products/ProductsInstance.h"
 #include "app/products/frmProducts.h"
 #include "app/support/ErrorReporter.h"
+#include "app/support/EventLoopWait.h"
 #include "app/support/Fonts.h"
 #include "app/widgets/LinkLabel.h"
 #include "checksum/engine/OpenSslHashService.h"
@@ -65,7 +66,8 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
                             .clipboard = *clipboard,
                             .background = background,
                             .yield = [&eventLoopYield] { eventLoopYield(); },
-                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
+                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); },
+                            .waitUntil = EventLoopWait::until};
 
     ProductsInstance products(services);
     // The program ends when its last window is gone; the main window object lives until then.

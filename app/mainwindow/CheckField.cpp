@@ -48,6 +48,7 @@ CheckField::CheckField(TextBox* field, FirstFile& first, QThreadPool& background
     connect(m_dropped, &ChecksumLookup::answered, this,
             [this](const ChecksumLookup::Result& result) { takeAnswer(result, true); });
     connect(m_field, &QLineEdit::textChanged, this, &CheckField::onTextChanged);
+    connect(&m_first, &FirstFile::rereading, this, &CheckField::cancelLookups);
     connect(&m_first, &FirstFile::pathChanged, this, &CheckField::onFirstFileChanged);
     connect(&m_first, &FirstFile::digestsChanged, this, &CheckField::onDigestsChanged);
 }
@@ -163,16 +164,15 @@ void CheckField::onFirstFileChanged() {
         clear();
     else
         updateToolTip();
+    // The lists beside the file are read while its digest starts: what they give by the time the read
+    // begins decides its algorithms.
+    if (!m_first.path().isEmpty())
+        m_beside->findBeside(m_first.path());
 }
 
 void CheckField::onDigestsChanged() {
     if (m_haveLists)
         fillFromLists(false);
-}
-
-void CheckField::lookBesideFirstFile() {
-    if (!m_first.path().isEmpty())
-        m_beside->findBeside(m_first.path());
 }
 
 void CheckField::lookUpChecksumFile(const QString& checksumFile) {
@@ -403,7 +403,17 @@ void CheckField::collectEntries() {
     }
 }
 
-QSet<Algorithm> CheckField::algorithmsOfEntries() const {
+CheckText::Reading CheckField::reading() const {
+    CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
+    if (reading.kind == CheckText::Reading::Kind::Digest && holdsFound() &&
+        Algorithms::hexLength(m_sources.front().algorithm) == int(reading.digest.size())) {
+        reading.algorithm = m_sources.front().algorithm;
+        reading.algorithmNamed = true;
+    }
+    return reading;
+}
+
+QSet<Algorithm> CheckField::algorithmsWanted() const {
     QSet<Algorithm> algorithms;
     for (const ListRead& read : m_reads)
         for (const ListEntry& entry : read.entries)
@@ -411,6 +421,9 @@ QSet<Algorithm> CheckField::algorithmsOfEntries() const {
     for (const CheckText::Reading::Line& line : usersLines())
         if (line.algorithm)
             algorithms.insert(*line.algorithm);
+    const CheckText::Reading read = reading();
+    if (read.kind == CheckText::Reading::Kind::Digest && read.algorithm)
+        algorithms.insert(*read.algorithm);
     return algorithms;
 }
 

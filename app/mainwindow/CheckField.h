@@ -2,6 +2,7 @@
 
 #include "app/lookups/ChecksumLookup.h"
 #include "app/lookups/SignatureLookup.h"
+#include "app/mainwindow/FirstFile.h"
 #include "app/rules/Verdict.h"
 #include "checksum/engine/Algorithm.h"
 #include "checksum/lists/CheckText.h"
@@ -16,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-class FirstFile;
 class QThreadPool;
 class TextBox;
 
@@ -31,7 +31,7 @@ class TextBox;
 // those signatures were checked against. A digest found in a list belongs to its first file: when another
 // file becomes the first, it goes. The user's own text stays. The tool tip always describes what the field
 // holds now.
-class CheckField : public QObject {
+class CheckField : public QObject, public FirstFile::Checker {
     Q_OBJECT
 public:
     // Where the field's text came from.
@@ -88,10 +88,11 @@ public:
 
     // The first file's path (the file system's bytes; empty: none).
     const QByteArray& firstFile() const;
-    // Whether the lists beside the first file are still being read.
-    bool isLookingBeside() const { return m_beside->isPending(); }
-    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text.
-    void lookBesideFirstFile();
+    // What the field says, for the first file; a digest from a checksum file has its algorithm.
+    CheckText::Reading reading() const;
+    // Whether the lists beside the first file are still being read. They are read whenever another first
+    // file is chosen; their entry fills the field unless it holds the user's text.
+    bool isLookingBeside() const override { return m_beside->isPending(); }
     // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
     // beside the file.
     void lookUpChecksumFile(const QString& checksumFile);
@@ -100,9 +101,9 @@ public:
     // Drops the answers of the lookups under way.
     void cancelLookups();
 
-    // Every algorithm of an entry that counts (the lists' and the user's text's), in no order: the first
-    // file's digest is wanted in each.
-    QSet<Algorithm> algorithmsOfEntries() const;
+    // Every algorithm the field wants the first file's digest in, in no order: its text's, and that of
+    // every entry that counts (the lists' and the user's text's).
+    QSet<Algorithm> algorithmsWanted() const override;
     // How every entry that counts stands against the first file's digests.
     Verdict::Others others() const;
 
