@@ -8,12 +8,12 @@
 #include "checksum/lists/CheckText.h"
 #include "checksum/lists/ListSearch.h"
 
-#include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,17 +43,17 @@ public:
         };
         Kind kind = Kind::Typed;
         QString text; // what it said: as it was given; a found digest's hex in small letters
-        // An entry of a checksum file: the file (the file system's bytes), its 1-based line, the entry's
-        // algorithm, and the first file it was looked up for.
-        QByteArray checksumFile;
+        // An entry of a checksum file: the file, its 1-based line, the entry's algorithm, and the first file
+        // it was looked up for.
+        std::filesystem::path checksumFile;
         int line = 0;
         Algorithm algorithm = Algorithm::Md5;
-        QByteArray forFile;
+        std::filesystem::path forFile;
     };
 
     // The signatures of a list read for the first file.
     struct ListSigned {
-        QByteArray list;       // the file system's bytes
+        std::filesystem::path list;
         bool checking = false; // still being checked
         ListSignature::Result result;
     };
@@ -86,8 +86,8 @@ public:
     // Shows the text, and digests later taken from checksum files, in capitals or in small letters.
     void setUpperCase(bool upper);
 
-    // The first file's path (the file system's bytes; empty: none).
-    const QByteArray& firstFile() const;
+    // The first file's path (empty: none).
+    const std::filesystem::path& firstFile() const;
     // What the field says, for the first file; a digest from a checksum file has its algorithm.
     CheckText::Reading reading() const;
     // Whether the lists beside the first file are still being read. They are read whenever another first
@@ -95,9 +95,7 @@ public:
     bool isLookingBeside() const override { return m_beside->isPending(); }
     // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
     // beside the file.
-    void lookUpChecksumFile(const QString& checksumFile);
-    // The same for a list given by its path's bytes, used as they are (a name that is not UTF-8 too).
-    void lookUpChecksumFile(const QByteArray& checksumFile);
+    void lookUpChecksumFile(const std::filesystem::path& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
 
@@ -130,7 +128,7 @@ signals:
 private:
     // One list read for the first file.
     struct ListRead {
-        QByteArray path; // the file system's bytes
+        std::filesystem::path path;
         bool dropped = false;
         ListSearch::ListOutcome outcome;
         std::vector<ListEntry> entries;    // its entries for the first file
@@ -163,7 +161,7 @@ private:
     void takeSignature(const SignatureLookup::Answer& answer);
     // Stops the signature checks under way; forget: their lists and the alarm go too.
     void dropSignatureChecks(bool forget);
-    QString listName(const QByteArray& path) const;
+    QString listName(const std::filesystem::path& path) const;
 
     TextBox* m_field;
     ChecksumLookup* m_beside;
@@ -187,6 +185,6 @@ private:
     // When the signature checks for the first file must end, all of them together; set by the first.
     std::optional<ListSignature::Clock::time_point> m_signatureDeadline;
     QList<ListSigned> m_signatures;
-    QMap<QByteArray, SignatureLookup*> m_signatureLookups; // by list, while its check runs
-    std::optional<ListSigned> m_alarm;                     // for the first file
+    std::map<std::filesystem::path, SignatureLookup*> m_signatureLookups; // by list, while its check runs
+    std::optional<ListSigned> m_alarm;                                    // for the first file
 };

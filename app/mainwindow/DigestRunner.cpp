@@ -82,11 +82,11 @@ void DigestRunner::yieldOnce(const Ticket& ticket) {
         throw DigestCancelled{};
 }
 
-QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
+QString DigestRunner::digest(const std::filesystem::path& path, const Ticket& ticket) {
     return digests(path, ticket, {Algorithm::Md5}).at(Algorithm::Md5);
 }
 
-std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const Ticket& ticket,
+std::map<Algorithm, QString> DigestRunner::digests(const std::filesystem::path& path, const Ticket& ticket,
                                                    const std::vector<Algorithm>& algorithms) {
     const QPointer<DigestRunner> self(this);
     const std::function<void()> yield = m_yield;
@@ -110,7 +110,7 @@ std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const
         reportProgress(slot, bytesDone, sizeEstimate);
     };
     const std::vector<std::string> texts =
-        basMD5::GetFileDigests(path.toStdString(), algorithms, digestBlockSize, m_hashService, blockYield, progress);
+        basMD5::GetFileDigests(path.string(), algorithms, digestBlockSize, m_hashService, blockYield, progress);
     // A digest that finished while it was being superseded still belongs to the old command.
     if (!self || !isCurrent(ticket))
         throw DigestCancelled{};
@@ -130,7 +130,8 @@ void DigestRunner::waitUntilReady(const Job& job, const Row& row, const Ticket& 
         throw DigestCancelled{};
 }
 
-DigestRunner::Job DigestRunner::jobFor(Slot slot, const QString& shown, const std::optional<QByteArray>& path) {
+DigestRunner::Job DigestRunner::jobFor(Slot slot, const QString& shown,
+                                       const std::optional<std::filesystem::path>& path) {
     Job job;
     job.slot = slot;
     job.shownPath = shown;

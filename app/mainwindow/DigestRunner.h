@@ -5,13 +5,13 @@
 #include "checksum/engine/Md5Error.h"
 #include "platform/Services.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -58,13 +58,13 @@ public:
 
     // Lets the event loop run once; throws DigestCancelled when the ticket went stale meanwhile.
     void yieldOnce(const Ticket& ticket);
-    // The digest of the file named by path (the file system's bytes, never decoded), in capitals. Failures
+    // The digest of the file at path, in capitals. Failures
     // leave as Md5Error; a stale ticket as DigestCancelled. While it runs, progressChanged gives its slot's
     // progress text, and an empty text when it ends, however it ends.
-    QString digest(const QByteArray& path, const Ticket& ticket);
+    QString digest(const std::filesystem::path& path, const Ticket& ticket);
     // Digests of the file in each of algorithms from one read, in capitals, as digest() computes its one:
     // the MD5 (when asked) on this thread with its yields, the others from the same read on a second one.
-    std::map<Algorithm, QString> digests(const QByteArray& path, const Ticket& ticket,
+    std::map<Algorithm, QString> digests(const std::filesystem::path& path, const Ticket& ticket,
                                          const std::vector<Algorithm>& algorithms);
 
     // One slot's side of a digest: the fields that show it and what the window keeps of it. run() calls
@@ -76,8 +76,8 @@ public:
         virtual void clear() = 0;
         // What the slot holds now.
         virtual void setState(DigestColours::State state) = 0;
-        // path: the file system's bytes of shown (none when the name cannot be opened from here).
-        virtual void showPath(const QString& shown, const std::optional<QByteArray>& path) = 0;
+        // path: the file shown names (none when the name cannot be opened from here).
+        virtual void showPath(const QString& shown, const std::optional<std::filesystem::path>& path) = 0;
         // Whether the read may begin: until then, for at most the job's readyWait, the event loop runs, so
         // work that decides the read's algorithms gets that long.
         virtual bool readyToRead() const { return true; }
@@ -109,16 +109,16 @@ public:
         bool yieldAfterPath = true;
         // The path as the path field shows it; empty: no file was chosen (the second file only).
         QString shownPath;
-        // The file system's bytes of the path; none when the name cannot be opened from here, in which
-        // case the digest fails with refusal.
-        std::optional<QByteArray> path;
+        // The file; none when the name cannot be opened from here, in which case the digest fails with
+        // refusal.
+        std::optional<std::filesystem::path> path;
         std::optional<Md5Error> refusal;
         // How long the read waits for row.readyToRead().
         std::chrono::milliseconds readyWait{0};
     };
-    // A command's job for the slot: shown as the path field shows it, path its bytes; a name that cannot
-    // be opened from here (no path) fails with a refusal.
-    static Job jobFor(Slot slot, const QString& shown, const std::optional<QByteArray>& path);
+    // A command's job for the slot: shown as the path field shows it, path the file; a name that cannot be
+    // opened from here (no path) fails with a refusal.
+    static Job jobFor(Slot slot, const QString& shown, const std::optional<std::filesystem::path>& path);
     void run(const Job& job, Row& row);
 
     // The case the commands show digests in: the window's choice (start-up shows small letters).

@@ -3,6 +3,7 @@
 #include "app/rules/FirstFileLines.h"
 #include "app/rules/Messages.h"
 #include "app/widgets/TextBox.h"
+#include "platform/FileNames.h"
 
 #include "checksum/engine/DigestCancelled.h"
 #include "checksum/engine/Md5Error.h"
@@ -25,12 +26,16 @@ FirstFile::FirstFile(DigestRunner& digests, TextBox* pathField, TextBox* digestF
     });
 }
 
-void FirstFile::digest(const QString& shown, const std::optional<QByteArray>& path, bool startUp) {
+void FirstFile::digestFile(const QString& shown, const std::optional<std::filesystem::path>& path, bool startUp) {
     DigestRunner::Job job = DigestRunner::jobFor(DigestRunner::FirstFile, shown, path);
     job.startUp = startUp;
     job.yieldAfterPath = !startUp;
     job.readyWait = lookupWait;
     m_digests.run(job, *this);
+}
+
+void FirstFile::digestFile(const std::filesystem::path& path, bool startUp) {
+    digestFile(FileNames::forDisplay(path), path, startUp);
 }
 
 void FirstFile::hideDigest() {
@@ -39,7 +44,7 @@ void FirstFile::hideDigest() {
 }
 
 void FirstFile::forget() {
-    setPath(QByteArray());
+    setPath({});
     m_state = DigestColours::State::Empty;
     m_pathField->clear();
     m_digestField->clear();
@@ -61,9 +66,9 @@ void FirstFile::setState(DigestColours::State state) {
     emit stateChanged();
 }
 
-void FirstFile::showPath(const QString& shown, const std::optional<QByteArray>& path) {
+void FirstFile::showPath(const QString& shown, const std::optional<std::filesystem::path>& path) {
     m_pathField->setText(shown);
-    setPath(path.value_or(QByteArray()));
+    setPath(path.value_or(std::filesystem::path()));
 }
 
 bool FirstFile::readyToRead() const {
@@ -103,7 +108,7 @@ void FirstFile::settled(DigestColours::State) {
 
 // ---- the path and the digests ----
 
-void FirstFile::setPath(const QByteArray& path) {
+void FirstFile::setPath(const std::filesystem::path& path) {
     cancelReads();
     m_path = path;
     m_known.clear();
@@ -155,7 +160,7 @@ void FirstFile::unload() {
 
 void FirstFile::scheduleReads(bool typed) {
     const std::vector<Algorithm> needed = missing();
-    const bool wanted = !needed.empty() && isHeld() && !m_path.isEmpty() && !m_unloaded;
+    const bool wanted = !needed.empty() && isHeld() && !m_path.empty() && !m_unloaded;
     // A read that does not cover what is now needed is no use any more; one that does goes on.
     const bool covered = std::includes(m_reading.begin(), m_reading.end(), needed.begin(), needed.end());
     if (!m_reading.empty() && (!wanted || !covered))
@@ -175,7 +180,7 @@ void FirstFile::scheduleReads(bool typed) {
 
 void FirstFile::readMissing() {
     const std::vector<Algorithm> needed = missing();
-    if (needed.empty() || m_unloaded || !isHeld() || m_path.isEmpty() || !m_reading.empty())
+    if (needed.empty() || m_unloaded || !isHeld() || m_path.empty() || !m_reading.empty())
         return;
     const DigestRunner::Ticket ticket = m_digests.newTicket(DigestRunner::OtherAlgorithm);
     m_reading = needed;

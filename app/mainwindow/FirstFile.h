@@ -4,12 +4,12 @@
 #include "app/rules/DigestColours.h"
 #include "checksum/engine/Algorithm.h"
 
-#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,16 +48,19 @@ public:
 
     void setChecker(const Checker* checker) { m_checker = checker; }
 
-    // Digests the file: shown as the path field shows it, path its file system's bytes (none: the name
-    // cannot be opened from here, and the digest fails). At start-up every step is guarded and a failure
+    // Digests the file: shown as the path field shows it, path the file (none: the name cannot be opened
+    // from here, and the digest fails). At start-up every step is guarded and a failure
     // is not reported; a command reports it by digestFailed.
-    void digest(const QString& shown, const std::optional<QByteArray>& path, bool startUp = false);
+    void digestFile(const QString& shown, const std::optional<std::filesystem::path>& path, bool startUp = false);
+    // The same for a file given by its path (the command line, a drop), shown as its bytes read.
+    void digestFile(const std::filesystem::path& path, bool startUp = false);
     // Browse empties the digest's field while its dialog is open; a digest still running goes on.
     void hideDigest();
     // Clear: no first file any more; its fields empty.
     void forget();
 
-    const QByteArray& path() const { return m_path; }
+    // The file's path as the file system names it (empty: none).
+    const std::filesystem::path& path() const { return m_path; }
     // The path's last component, decoded for display and for matching names in checksum lines.
     QString name() const;
     // What the row holds: its MD5 digest (Holds), a digest running, a failed one, or nothing.
@@ -100,7 +103,7 @@ private:
     // The row's steps, as the digest sequence calls them.
     void clear() override;
     void setState(DigestColours::State state) override;
-    void showPath(const QString& shown, const std::optional<QByteArray>& path) override;
+    void showPath(const QString& shown, const std::optional<std::filesystem::path>& path) override;
     bool readyToRead() const override;
     std::vector<Algorithm> otherAlgorithms() const override { return missing(); }
     void showDigest(const QString& digest) override;
@@ -111,7 +114,7 @@ private:
 
     // A new choice, the same path again included (empty: none): every digest and read of the choice before
     // goes.
-    void setPath(const QByteArray& path);
+    void setPath(const std::filesystem::path& path);
     void cancelReads();
     void readMissing();
 
@@ -119,7 +122,7 @@ private:
     TextBox* m_pathField;
     TextBox* m_digestField;
     const Checker* m_checker = nullptr;
-    QByteArray m_path;
+    std::filesystem::path m_path;
     DigestColours::State m_state = DigestColours::State::Empty;
     bool m_unloaded = false;
     QMap<Algorithm, std::string> m_known; // small letters

@@ -5,6 +5,7 @@
 #include "app/widgets/TextBox.h"
 #include "checksum/engine/Md5Error.h"
 #include "checksum/lists/CheckText.h"
+#include "platform/FileNames.h"
 
 SecondFile::SecondFile(DigestRunner& digests, TextBox* pathField, TextBox* digestField, QObject* parent)
     : QObject(parent), m_digests(digests), m_pathField(pathField), m_digestField(digestField) {
@@ -16,8 +17,12 @@ SecondFile::SecondFile(DigestRunner& digests, TextBox* pathField, TextBox* diges
     });
 }
 
-void SecondFile::digest(const QString& shown, const std::optional<QByteArray>& path) {
+void SecondFile::digestFile(const QString& shown, const std::optional<std::filesystem::path>& path) {
     m_digests.run(DigestRunner::jobFor(DigestRunner::SecondFile, shown, path), *this);
+}
+
+void SecondFile::digestFile(const std::filesystem::path& path) {
+    digestFile(FileNames::forDisplay(path), path);
 }
 
 void SecondFile::empty() {
@@ -46,7 +51,7 @@ void SecondFile::setState(DigestColours::State state) {
     emit stateChanged();
 }
 
-void SecondFile::showPath(const QString& shown, const std::optional<QByteArray>&) {
+void SecondFile::showPath(const QString& shown, const std::optional<std::filesystem::path>&) {
     m_pathField->setText(shown);
 }
 

@@ -3,9 +3,9 @@
 #include "app/mainwindow/DigestRunner.h"
 #include "app/rules/DigestColours.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,9 +19,11 @@ class SecondFile : public QObject, private DigestRunner::Row {
 public:
     SecondFile(DigestRunner& digests, TextBox* pathField, TextBox* digestField, QObject* parent = nullptr);
 
-    // Digests the file, shown as the path field shows it, path its file system's bytes (none: the name
-    // cannot be opened from here). An empty shown path is a cancelled choice: the row stays empty.
-    void digest(const QString& shown, const std::optional<QByteArray>& path);
+    // Digests the file, shown as the path field shows it, path the file (none: the name cannot be opened
+    // from here). An empty shown path is a cancelled choice: the row stays empty.
+    void digestFile(const QString& shown, const std::optional<std::filesystem::path>& path);
+    // The same for a file given by its path (a drop), shown as its bytes read.
+    void digestFile(const std::filesystem::path& path);
     // Empties the row: its fields, and what it holds.
     void empty();
 
@@ -38,7 +40,7 @@ signals:
 private:
     void clear() override;
     void setState(DigestColours::State state) override;
-    void showPath(const QString& shown, const std::optional<QByteArray>& path) override;
+    void showPath(const QString& shown, const std::optional<std::filesystem::path>& path) override;
     void showDigest(const QString& digest) override;
     void reportError(const Md5Error& error) override;
 

@@ -68,6 +68,13 @@ template <typename Action> void guarded(const QLoggingCategory& category, const 
     }
 }
 
+// The file a path from the dialog names, as the file system names it; none when the text cannot tell which
+// file it is.
+std::optional<std::filesystem::path> fileOf(const QString& chosen) {
+    const std::optional<QByteArray> bytes = FileNames::bytesOf(chosen);
+    return bytes ? std::optional(std::filesystem::path(bytes->toStdString())) : std::nullopt;
+}
+
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour,
                   const QRect& design, bool sizedToText) {
@@ -90,7 +97,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 } // namespace
 
 frmMain::frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-                 std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent)
+                 std::function<void()> showProducts, const std::filesystem::path& commandLine, QWidget* parent)
     : QWidget(parent), m_services(services), m_errors(errors), m_showProducts(std::move(showProducts)),
       m_commandLine(commandLine), m_digests(hashService, services.yield, services.yieldNow, services.waitUntil) {
     Q_ASSERT(m_showProducts);
@@ -385,13 +392,13 @@ void frmMain::Form_Load() {
     guarded(lcStartup(), "show the window", [&] { show(); });
     guarded(lcStartup(), "let the window paint", [&] { m_services.yieldNow(); });
     // 7. No command line: nothing more to do.
-    if (m_commandLine.isEmpty() || m_unloaded)
+    if (m_commandLine.empty() || m_unloaded)
         return;
     // 8-10. Digest the command line's file, by the bytes given: the field shows them decoded, with
     // replacement characters where they are no text. Every step is guarded on its own; a failing digest
     // leaves txtVerify empty, is not reported, and counts as a mismatch against the check field. Compare
     // is possible afterwards either way. Cleared, superseded or closed meanwhile, it leaves no trace.
-    m_first->digest(QFile::decodeName(m_commandLine), m_commandLine, true);
+    m_first->digestFile(m_commandLine, true);
 }
 
 void frmMain::setSignatureOptions(const ListSignature::Options& options) {
@@ -459,7 +466,7 @@ void frmMain::digestFirstFile(const QString& path) {
         return;
     // A chosen file supersedes any digest of the first file still running.
     // The file system's bytes, once: the first file's checksum lookups use them too.
-    m_first->digest(path, FileNames::bytesOf(path));
+    m_first->digestFile(path, fileOf(path));
 }
 
 void frmMain::cmdCompare_Click() {
@@ -474,7 +481,7 @@ void frmMain::cmdCompare_Click() {
 void frmMain::digestSecondFile(const QString& path) {
     if (m_unloaded)
         return;
-    m_second->digest(path, path.isEmpty() ? std::nullopt : FileNames::bytesOf(path));
+    m_second->digestFile(path, path.isEmpty() ? std::nullopt : fileOf(path));
 }
 
 void frmMain::cmdClear_Click() {
@@ -572,31 +579,31 @@ bool frmMain::takeDrop() {
 
 void frmMain::connectDrops() {
     // A dropped file is named by the file system's bytes its address gives; the fields show it as text.
-    m_drops->setFirstFileShown([this] { return !m_first->path().isEmpty(); });
-    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const QByteArray& path) {
+    m_drops->setFirstFileShown([this] { return !m_first->path().empty(); });
+    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
-            m_first->digest(QFile::decodeName(path), path);
+            m_first->digestFile(path);
     });
-    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
-            m_second->digest(QFile::decodeName(path), path);
+            m_second->digestFile(path);
     });
     connect(m_drops, &MainDropTarget::bothFilesDropped, this,
-            [this](const QByteArray& first, const QByteArray& second) {
+            [this](const std::filesystem::path& first, const std::filesystem::path& second) {
                 if (!takeDrop())
                     return;
                 const std::uint64_t drop = m_dropCount;
-                m_first->digest(QFile::decodeName(first), first);
+                m_first->digestFile(first);
                 // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer this
                 // pair's.
                 if (drop == m_dropCount && !m_unloaded && m_first->path() == first)
-                    m_second->digest(QFile::decodeName(second), second);
+                    m_second->digestFile(second);
             });
-    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
             m_check->lookUpChecksumFile(path);
     });
-    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const std::filesystem::path& path) {
         if (!m_unloaded)
             emit listCheckRequested(path);
     });

@@ -10,12 +10,12 @@
 
 #include "signature/ListSignature.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,7 +65,7 @@ public:
     // commandLine is the whole argument text of the program, one path (empty: none), as the bytes the
     // file system knows it by. showProducts shows the products window.
     frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-            std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent = nullptr);
+            std::function<void()> showProducts, const std::filesystem::path& commandLine, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // How the checksum lists' signatures are checked (the GnuPG home, the gpg to run, the time limit); the
@@ -107,7 +107,7 @@ public:
 
 signals:
     // A checksum list was dropped on the band above the first file's row: check every file it names.
-    void listCheckRequested(const QByteArray& path); // the file system's bytes
+    void listCheckRequested(const std::filesystem::path& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,7 +139,7 @@ private:
     Services m_services;
     ErrorReporter& m_errors;
     std::function<void()> m_showProducts;
-    QByteArray m_commandLine;
+    std::filesystem::path m_commandLine;
 
     std::unique_ptr<clsShadow> m_shadow; // from load until Exit
     DigestRunner m_digests;

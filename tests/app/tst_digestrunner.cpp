@@ -10,12 +10,18 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
 // These tests let no events run while a digest works, and nothing is waited for.
 const auto noYield = [] {};
 const auto noWait = [](const std::function<bool()>& ready, std::chrono::steady_clock::time_point) { return ready(); };
+
+// A test file's path, as the file system names it.
+std::filesystem::path pathOf(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 QString stateName(DigestColours::State s) {
     switch (s) {
@@ -37,7 +43,7 @@ public:
     explicit LoggingRow(QStringList& log) : m_log(log) {}
     void clear() override { m_log << QStringLiteral("clear"); }
     void setState(DigestColours::State s) override { m_log << "state " + stateName(s); }
-    void showPath(const QString& path, const std::optional<QByteArray>&) override {
+    void showPath(const QString& path, const std::optional<std::filesystem::path>&) override {
         if (pathFails)
             throw std::runtime_error("no path field");
         m_log << "path " + path;
@@ -135,7 +141,7 @@ void tst_digestrunner::progressPace() {
     });
     const auto ticket = runner.newTicket(DigestRunner::SecondFile);
     const std::int64_t start = now;
-    QCOMPARE(runner.digest(QFile::encodeName(m_file), ticket),
+    QCOMPARE(runner.digest(pathOf(m_file), ticket),
              QString::fromLatin1(
                  QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex().toUpper()));
     QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char('|'))));
@@ -163,7 +169,7 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
 
     // A digest that fails.
     const auto first = runner.newTicket(DigestRunner::FirstFile);
-    QVERIFY_THROWS_EXCEPTION(Md5Error, runner.digest(QFile::encodeName(m_dir.filePath("missing")), first));
+    QVERIFY_THROWS_EXCEPTION(Md5Error, runner.digest(pathOf(m_dir.filePath("missing")), first));
     QCOMPARE(texts.last(), QString());
 
     // A digest superseded in its middle: it stops at its next yield and its progress goes.
@@ -180,7 +186,7 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
     connect(&cancelling, &DigestRunner::progressChanged, this,
             [&](DigestRunner::Slot, const QString& text) { texts << text; });
     ticket = cancelling.newTicket(DigestRunner::FirstFile);
-    QVERIFY_THROWS_EXCEPTION(DigestCancelled, cancelling.digest(QFile::encodeName(m_file), ticket));
+    QVERIFY_THROWS_EXCEPTION(DigestCancelled, cancelling.digest(pathOf(m_file), ticket));
     QCOMPARE(yields, 100);
     QVERIFY(!texts.isEmpty());
     QCOMPARE(texts.last(), QString());
@@ -241,7 +247,7 @@ void tst_digestrunner::sequence() {
     if (file == QLatin1String("?"))
         job.refusal = Md5Error(EILSEQ, "test", "no name");
     else if (!file.isEmpty())
-        job.path = QFile::encodeName(m_dir.filePath(file));
+        job.path = pathOf(m_dir.filePath(file));
     LoggingRow row(log);
     QSignalSpy busy(&runner, &DigestRunner::busyChanged);
     runner.run(job, row);
@@ -289,7 +295,7 @@ void tst_digestrunner::waitBeforeTheRead() {
                         });
     running = &runner;
     DigestRunner::Job job =
-        DigestRunner::jobFor(DigestRunner::FirstFile, QStringLiteral("mebibyte.bin"), QFile::encodeName(m_file));
+        DigestRunner::jobFor(DigestRunner::FirstFile, QStringLiteral("mebibyte.bin"), pathOf(m_file));
     job.readyWait = std::chrono::milliseconds(300);
     runner.run(job, row);
     // The steps from the wait on, without their values.
@@ -337,7 +343,7 @@ void tst_digestrunner::skippedStartUpStepIsLogged() {
     job.startUp = true;
     job.yieldAfterPath = false;
     job.shownPath = QStringLiteral("mebibyte.bin");
-    job.path = QFile::encodeName(m_file);
+    job.path = pathOf(m_file);
     LoggingRow row(log);
     row.pathFails = true;
     runner.run(job, row);

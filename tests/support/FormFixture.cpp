@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <filesystem>
 #include <stdexcept>
 
 QString ScriptedFileDialog::showOpen(QWidget*, const QString& title, const QString& filter,
@@ -95,7 +96,7 @@ std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
             return waitUntil(ready, deadline, now);
         }};
     auto form = std::make_unique<frmMain>(
-        services, hash, errors, [this] { ++productsShown; }, commandLine);
+        services, hash, errors, [this] { ++productsShown; }, std::filesystem::path(commandLine.toStdString()));
     form->setSignatureOptions(signature);
     return form;
 }
