@@ -58,9 +58,9 @@ public:
 
     // Lets the event loop run once; throws DigestCancelled when the ticket went stale meanwhile.
     void yieldOnce(const Ticket& ticket);
-    // The digest of the file at path, in capitals. Failures
-    // leave as Md5Error; a stale ticket as DigestCancelled. While it runs, progressChanged gives its slot's
-    // progress text, and an empty text when it ends, however it ends.
+    // The digest of the file at path, in capitals. Failures leave as Md5Error; a stale ticket as
+    // DigestCancelled. While it runs, progressChanged gives its slot's progress text, and an empty text when
+    // it ends, however it ends.
     QString digest(const std::filesystem::path& path, const Ticket& ticket);
     // Digests of the file in each of algorithms from one read, in capitals, as digest() computes its one:
     // the MD5 (when asked) on this thread with its yields, the others from the same read on a second one.
@@ -83,6 +83,7 @@ public:
         virtual bool readyToRead() const { return true; }
         // Other algorithms to compute from the same read as the MD5, asked just before the read begins.
         virtual std::vector<Algorithm> otherAlgorithms() const { return {}; }
+        // The MD5, in the case it is shown in.
         virtual void showDigest(const QString& digest) = 0;
         // The other algorithms' digests of the read, in capitals, after showDigest.
         virtual void showOthers(const std::map<Algorithm, QString>& /*digests*/) {}
