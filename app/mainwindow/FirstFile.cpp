@@ -38,11 +38,6 @@ void FirstFile::digestFile(const std::filesystem::path& path, bool startUp) {
     digestFile(FileNames::forDisplay(path), path, startUp);
 }
 
-void FirstFile::hideDigest() {
-    m_digestField->clear();
-    setState(DigestColours::State::Empty);
-}
-
 void FirstFile::forget() {
     setPath({});
     m_state = DigestColours::State::Empty;

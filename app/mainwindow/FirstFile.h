@@ -54,8 +54,6 @@ public:
     void digestFile(const QString& shown, const std::optional<std::filesystem::path>& path, bool startUp = false);
     // The same for a file given by its path (the command line, a drop), shown as its bytes read.
     void digestFile(const std::filesystem::path& path, bool startUp = false);
-    // Browse empties the digest's field while its dialog is open; a digest still running goes on.
-    void hideDigest();
     // Clear: no first file any more; its fields empty.
     void forget();
 
