@@ -46,6 +46,9 @@ void FormFixture::reset() {
     dialog.filters.clear();
     dialog.startFolders.clear();
     dialog.onShow = nullptr;
+    saveDialog.reset();
+    messages.reset();
+    clipboardWriter.texts.clear();
     opener.opened.clear();
     opener.fails = opener.throws = false;
     errors.shown.clear();
@@ -64,17 +67,27 @@ void FormFixture::yield() {
         onYield(yields);
 }
 
-std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
+Services FormFixture::services() {
+    return services(background);
+}
+
+Services FormFixture::services(QThreadPool& pool) {
     const auto counted = [this] { yield(); };
-    const Services services{.urlOpener = opener,
-                            .fileDialog = dialog,
-                            .system = system,
-                            .clipboard = clipboard,
-                            .background = background,
-                            .yield = counted,
-                            .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
+    return Services{.urlOpener = opener,
+                    .fileDialog = dialog,
+                    .saveDialog = saveDialog,
+                    .messages = messages,
+                    .system = system,
+                    .clipboard = clipboard,
+                    .clipboardWriter = clipboardWriter,
+                    .background = pool,
+                    .yield = counted,
+                    .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
+}
+
+std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
     auto form = std::make_unique<frmMain>(
-        services, hash, errors, [this] { ++productsShown; }, commandLine);
+        services(), hash, errors, [this] { ++productsShown; }, commandLine);
     form->setSignatureOptions(signature);
     return form;
 }
