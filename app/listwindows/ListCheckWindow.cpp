@@ -407,7 +407,9 @@ void ListCheckWindow::copyReport() {
 bool ListCheckWindow::saveReport(const QString& path, QString* error) {
     QSaveFile file(path);
     const QByteArray text = report();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // Flushed before the commit: commit() puts a file in place even when the write of its buffer fell short
+    // (a full disk), where the file left unsaved is dropped with the older one untouched.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -21,7 +21,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -215,16 +218,21 @@ private slots:
     void saveReport_data() {
         QTest::addColumn<QString>("answer");   // the dialog's, in the list's folder; empty: cancelled
         QTest::addColumn<QByteArray>("there"); // at the answer's path before; null: nothing, "/": a folder
+        QTest::addColumn<qint64>("room");      // the most a file may grow to while saving; -1: no bound
         QTest::addColumn<bool>("saved");
-        QTest::newRow("saved") << "report.txt" << QByteArray() << true;
-        QTest::newRow("over an older report") << "report.txt" << QByteArray(100'000, 'o') << true;
-        QTest::newRow("cancelled") << QString() << QByteArray() << false;
-        QTest::newRow("a folder of that name") << "report.txt" << QByteArray("/") << false;
-        QTest::newRow("in a folder that is not there") << "missing/report.txt" << QByteArray() << false;
+        const QByteArray older(100'000, 'o');
+        QTest::newRow("saved") << "report.txt" << QByteArray() << qint64(-1) << true;
+        QTest::newRow("over an older report") << "report.txt" << older << qint64(-1) << true;
+        QTest::newRow("cancelled") << QString() << QByteArray() << qint64(-1) << false;
+        QTest::newRow("a folder of that name") << "report.txt" << QByteArray("/") << qint64(-1) << false;
+        QTest::newRow("in a folder that is not there") << "missing/report.txt" << QByteArray() << qint64(-1) << false;
+        // The write itself fails part of the way (as on a full disk): the older report stays whole.
+        QTest::newRow("the disk fills up") << "report.txt" << older << qint64(16) << false;
     }
     void saveReport() {
         QFETCH(QString, answer);
         QFETCH(QByteArray, there);
+        QFETCH(qint64, room);
         QFETCH(bool, saved);
         FileTree dir;
         QVERIFY(dir.isValid());
@@ -241,7 +249,21 @@ private slots:
         if (!answer.isEmpty())
             m_fx.saveDialog.answers << dir.filePath(answer);
 
-        QTest::mouseClick(window->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
+        {
+            // A bound on the size of files this process writes makes the write fail with EFBIG, not a signal.
+            rlimit unbounded{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &unbounded), 0);
+            const auto restore = qScopeGuard([unbounded] {
+                setrlimit(RLIMIT_FSIZE, &unbounded);
+                std::signal(SIGXFSZ, SIG_DFL);
+            });
+            if (room >= 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit bound{rlim_t(room), unbounded.rlim_max};
+                QCOMPARE(setrlimit(RLIMIT_FSIZE, &bound), 0);
+            }
+            QTest::mouseClick(window->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
+        }
         QCOMPARE(m_fx.saveDialog.suggested, QStringList{"report of release.md5.txt"});
         const QFileInfo target(dir.filePath(answer));
         if (saved) {
@@ -255,8 +277,13 @@ private slots:
         }
         // Nothing new in the folder, nothing changed there.
         QCOMPARE(entries(), before);
-        if (there == "/")
+        if (there == "/") {
             QVERIFY(target.isDir());
+        } else if (!there.isNull()) {
+            QFile file(target.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), there);
+        }
         if (answer.isEmpty()) {
             QVERIFY(m_fx.messages.shown.isEmpty());
             return;
