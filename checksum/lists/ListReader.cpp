@@ -234,8 +234,9 @@ struct Reader::State {
 
     // Once the text is known to be clear-signed, only the signed text's entries are kept.
     std::vector<ListEntry> kept;
-    int count[2] = {0, 0};     // outside, inside the signed text
-    int malformed[2] = {0, 0}; // lines that are no entry nor part of one, outside and inside the signed text
+    int count[2] = {0, 0};         // outside, inside the signed text
+    std::vector<int> malformed[2]; // lines that are no entry nor part of one (their numbers), outside and inside the
+                                   // signed text
     std::optional<ListEntry> differs[2];
     bool finished = false;
 
@@ -259,7 +260,7 @@ struct Reader::State {
             (open == Open::HashOf ||
              !emit(std::move(openName), std::move(openDigits), std::nullopt, openLine, openSigned)) &&
             !openComment)
-            ++malformed[openSigned];
+            malformed[openSigned].push_back(openLine);
         open = Open::None;
         openName.clear();
         openDigits.clear();
@@ -271,7 +272,7 @@ struct Reader::State {
             if (std::optional<std::string> digits = hexGroups(text)) {
                 const bool made = emit(std::move(openName), std::move(*digits), openTag, openLine, openSigned);
                 if (!made && !openComment)
-                    ++malformed[openSigned];
+                    malformed[openSigned].push_back(openLine);
                 open = Open::None;
                 return made;
             }
@@ -335,7 +336,7 @@ struct Reader::State {
     // As md5sum counts them: an empty line or a comment is never malformed.
     void read(std::string_view text, int number, bool isSigned) {
         if (!parse(text, number, isSigned) && !text.empty() && text.front() != '#')
-            ++malformed[isSigned];
+            malformed[isSigned].push_back(number);
     }
 
     // A line over the limit is skipped and counted, unless it is an armour line that matters where it stands.
@@ -565,9 +566,12 @@ int Reader::longLines() const {
 }
 
 int Reader::malformedLines() const {
-    if (m->clearSigned)
-        return m->malformed[1];
-    return m->malformed[0] + m->malformed[1];
+    return static_cast<int>(malformedLineNumbers().size());
+}
+
+std::vector<int> Reader::malformedLineNumbers() const {
+    // Lines of the signed text are read only once the text is known to be clear-signed.
+    return m->malformed[m->clearSigned ? 1 : 0];
 }
 
 bool Reader::clearSigned() const {
@@ -590,7 +594,8 @@ ReadResult finishRead(Reader& reader, ReadResult result) {
     reader.finish();
     result.entryCount = reader.entryCount();
     result.longLines = reader.longLines();
-    result.malformedLines = reader.malformedLines();
+    result.malformedLineNumbers = reader.malformedLineNumbers();
+    result.malformedLines = static_cast<int>(result.malformedLineNumbers.size());
     result.clearSigned = reader.clearSigned();
     if (reader.disagreement()) {
         result.status = ReadResult::Status::NameDisagrees;

@@ -68,6 +68,8 @@ public:
     // empty line or a comment ("#..."), nor one longer than maxLineBytes. Once the text is known to be
     // clear-signed, those of the signed text only.
     int malformedLines() const;
+    // Their line numbers, 1-based in the file's own numbering (setFirstLine), in ascending order.
+    std::vector<int> malformedLineNumbers() const;
     // Whether the text holds a clear-signed part: a line isClearSignedHeader says begins one.
     bool clearSigned() const;
     // The algorithm the list's name gives, if any.
@@ -91,14 +93,15 @@ struct ReadResult {
         Stopped,       // stop was requested or the time ran out; entries holds what was read
     };
     Status status = Status::Read;
-    std::string reason;               // Unreadable: the system's description
-    std::vector<ListEntry> entries;   // the entries kept (Read, Stopped)
-    int entryCount = 0;               // entries in the list, kept or not
-    int longLines = 0;                // lines skipped for their length
-    int malformedLines = 0;           // lines that are no entry nor part of one (not empty, no comment)
-    bool clearSigned = false;         // only the signed text was used
-    std::optional<Algorithm> named;   // the algorithm the list's name gives
-    std::optional<ListEntry> differs; // NameDisagrees: the first entry in another algorithm
+    std::string reason;                    // Unreadable: the system's description
+    std::vector<ListEntry> entries;        // the entries kept (Read, Stopped)
+    int entryCount = 0;                    // entries in the list, kept or not
+    int longLines = 0;                     // lines skipped for their length
+    int malformedLines = 0;                // lines that are no entry nor part of one (not empty, no comment)
+    std::vector<int> malformedLineNumbers; // their line numbers (1-based, the file's own), ascending
+    bool clearSigned = false;              // only the signed text was used
+    std::optional<Algorithm> named;        // the algorithm the list's name gives
+    std::optional<ListEntry> differs;      // NameDisagrees: the first entry in another algorithm
 };
 
 struct ReadOptions {

@@ -64,6 +64,7 @@ struct Read {
     int longLines = 0;
     bool disagrees = false;
     int malformedLines = 0;
+    QList<int> malformedAt;
 };
 
 // Reads contents fed in pieces of `piece` bytes (0: all at once).
@@ -74,7 +75,9 @@ Read readIn(const QByteArray& listName, const QByteArray& contents, int piece) {
     for (std::size_t at = 0; at < bytes.size(); at += step)
         reader.feed(bytes.substr(at, step));
     reader.finish();
-    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value(), reader.malformedLines()};
+    const std::vector<int> at = reader.malformedLineNumbers();
+    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value(), reader.malformedLines(),
+            QList<int>(at.begin(), at.end())};
 }
 
 } // namespace
@@ -320,40 +323,46 @@ private slots:
     void malformedLines_data() {
         QTest::addColumn<QByteArray>("listName");
         QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<int>("malformed");
+        QTest::addColumn<QList<int>>("malformed"); // their line numbers
         QTest::addColumn<int>("entries");
-        QTest::newRow("none") << QByteArray("MD5SUMS") << M1 + "  a\n" + M2 + " *b\n" << 0 << 2;
+        QTest::newRow("none") << QByteArray("MD5SUMS") << M1 + "  a\n" + M2 + " *b\n" << QList<int>{} << 2;
         QTest::newRow("words, blanks and comments")
             << QByteArray("MD5SUMS") << "garbage\n" + M1 + "  a\n# comment\n\n  \nmore garbage\r\n"
-            << 3 << 1;
+            << QList<int>{1, 5, 6} << 1;
         QTest::newRow("digest too short") << QByteArray("list.txt") << QByteArray("abc123  a.iso\n") + M1 + "  b\n"
-                                          << 1 << 1;
-        QTest::newRow("bad escape") << QByteArray("MD5SUMS") << "\\" + M1 + "  a\\qb\n" << 1 << 0;
+                                          << QList<int>{1} << 1;
+        QTest::newRow("bad escape") << QByteArray("MD5SUMS") << "\\" + M1 + "  a\\qb\n" << QList<int>{1} << 0;
         QTest::newRow("spread over lines") << QByteArray("list.txt")
                                            << "a.iso: " + grouped(M1, 2).left(23) + "\n  " + grouped(M1, 2).mid(24) +
                                                   "\nMD5 hash of C:\\x\\b.iso:\n\n" + M2 + "\n"
-                                           << 0 << 2;
+                                           << QList<int>{} << 2;
+        // A record's first line is the one counted, also when the line that ends it is counted too.
         QTest::newRow("header without its digest")
-            << QByteArray("list.txt") << QByteArray("MD5 hash of C:\\x\\b.iso:\nnot hex\nname alone:\n") << 3 << 0;
+            << QByteArray("list.txt") << QByteArray("MD5 hash of C:\\x\\b.iso:\nnot hex\nname alone:\n")
+            << QList<int>{1, 2, 3} << 0;
         QTest::newRow("comment that looks like a name")
-            << QByteArray("list.txt") << QByteArray("# note: ab\n") << 0 << 0;
-        QTest::newRow("sidecar") << QByteArray("a.iso.md5") << "zz\n" + M1 + "\n" << 1 << 1;
+            << QByteArray("list.txt") << QByteArray("# note: ab\n") << QList<int>{} << 0;
+        QTest::newRow("sidecar") << QByteArray("a.iso.md5") << "zz\n" + M1 + "\n" << QList<int>{1} << 1;
+        // The file's own numbering: the armour's three lines come first.
         QTest::newRow("clear-signed: the signed text's only")
-            << QByteArray("MD5SUMS") << "junk before\n" + clearSigned(M1 + "  a\nbad\n- " + M2 + "  b\n") << 1 << 2;
+            << QByteArray("MD5SUMS") << "junk before\n" + clearSigned(M1 + "  a\nbad\n- " + M2 + "  b\n")
+            << QList<int>{6} << 2;
     }
     void malformedLines() {
         QFETCH(QByteArray, listName);
         QFETCH(QByteArray, contents);
-        QFETCH(int, malformed);
+        QFETCH(QList<int>, malformed);
         QFETCH(int, entries);
         for (int piece : {0, 1, 5}) {
             const Read read = readIn(listName, contents, piece);
-            QCOMPARE(read.malformedLines, malformed);
+            QCOMPARE(read.malformedAt, malformed);
+            QCOMPARE(read.malformedLines, int(malformed.size()));
             QCOMPARE(int(read.entries.size()), entries);
         }
         const ChecksumList::ReadResult read =
             ChecksumList::readText(listName.toStdString(), std::string_view(contents.constData(), contents.size()));
-        QCOMPARE(read.malformedLines, malformed);
+        QCOMPARE(QList<int>(read.malformedLineNumbers.begin(), read.malformedLineNumbers.end()), malformed);
+        QCOMPARE(read.malformedLines, int(malformed.size()));
     }
 
     // The algorithm a list's name gives; a list whose digests are of another is not to be used.
