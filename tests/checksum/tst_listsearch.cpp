@@ -135,6 +135,15 @@ private slots:
             << Files{{"SHA256SUMS", M1 + "  a.iso\n"}, {"MD5SUMS", M1 + "  a.iso\n"}}
             << QStringList{source("MD5SUMS", 1, "md5", M1)}
             << QStringList{"MD5SUMS=entries", "SHA256SUMS=name disagrees"};
+        // A line in another algorithm is set aside: the list still gives its other lines, and says why it has
+        // none for the file when that is the one set aside.
+        QTest::newRow("a line of another algorithm among a list's")
+            << Files{{"MD5SUMS", S256 + "  a.iso\n" + M2 + "  b.iso\n"},
+                     {"SHA1SUMS", S1 + "  b.iso\n" + M1 + "  c.iso\n"}}
+            << QStringList{} << QStringList{"MD5SUMS=name disagrees", "SHA1SUMS=no line"};
+        QTest::newRow("an HTML page saved as the own sidecar")
+            << Files{{"a.iso.md5", "<html>\n<body>\n" + M1 + "\n</body>\n</html>\n"}} << QStringList{}
+            << QStringList{"a.iso.md5=no entries"};
         QTest::newRow("nothing usable, and why")
             << Files{{"MD5SUMS/", {}}, {"md5sum.txt", "# nothing here\n"}, {"SHA1SUMS", S1 + "  b.iso\n"}}
             << QStringList{} << QStringList{"MD5SUMS=not a file", "SHA1SUMS=no line", "md5sum.txt=no entries"};
