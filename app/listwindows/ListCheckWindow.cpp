@@ -73,8 +73,10 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     connect(m_signatureLookup, &SignatureLookup::answered, this, [this](const SignatureLookup::Answer& answer) {
         // The entries are those of the bytes the signatures were checked against, and only those.
         std::vector<ListEntry> entries;
-        if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read)
+        if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read) {
             entries = answer.read->entries;
+            m_model->setSetAside(answer.read->setAside, answer.read->named);
+        }
         takeSignature(answer.signature, std::move(entries));
     });
     m_signatureLookup->checkAndRead(QByteArray::fromStdString(listPath.string()));
@@ -259,7 +261,7 @@ void ListCheckWindow::updateStatus() {
     const std::uint64_t read = m_checker->bytesRead();
     const double seconds = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
     const double rate = double(read) / seconds;
-    const int total = m_model->rowCount();
+    const int total = m_model->rowCount() - counts.notChecked;
     const int done = total - counts.pending;
     QString rateText = tr("%1/s").arg(ListCheckModel::sizeText(qint64(rate)));
     if (m_totalBytes > 0) {
@@ -276,12 +278,13 @@ void ListCheckWindow::updateStatus() {
 }
 
 void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts& counts) {
-    const int rows = m_model->rowCount();
+    const int rows = m_model->rowCount() - counts.notChecked; // the entries checked
+
     QStringList notes; // in the tool tip and the description only
     if (isCheckingSignature())
         summary = QString::fromStdString(SignatureWords::checking());
     else if (rows == 0)
-        summary = m_cancelled ? tr("cancelled") : tr("no file with a checksum");
+        summary = m_cancelled ? tr("cancelled") : tr("no properly formatted checksum lines found");
     if (m_signature) {
         const QString words = QString::fromStdString(SignatureWords::describe(*m_signature));
         // Most lists are unsigned, and that is no error: said only where it is looked for.
@@ -315,7 +318,8 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
     else if (m_signature && !isRunning() && !m_cancelled && rows > 0 && counts.pending == 0) {
         if (counts.ok != rows)
             colour = DigestColours::mismatch;
-        else if (ListSignature::allowsGreen(m_signature->verdict))
+        // A line set aside is a file not checked: never green.
+        else if (counts.notChecked == 0 && ListSignature::allowsGreen(m_signature->verdict))
             colour = DigestColours::match;
     }
     if (colour == m_summaryColour)

@@ -103,7 +103,7 @@ QString noLine(const QString& checksumFile, const QString& target) {
 }
 
 QString noEntries(const QString& checksumFile) {
-    return QStringLiteral("%1 holds no checksum lines.").arg(checksumFile);
+    return QStringLiteral("%1: no properly formatted checksum lines found").arg(checksumFile);
 }
 
 QString listUnreadable(const QString& checksumFile, const QString& reason) {

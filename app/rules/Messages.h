@@ -50,7 +50,7 @@ QString lineForOtherFile(const QString& named, const QString& target);
 // Lists beside the file that give nothing usable, and why.
 // "MD5SUMS has no line for a.iso."
 QString noLine(const QString& checksumFile, const QString& target);
-// "notes.md5 holds no checksum lines."
+// "notes.md5: no properly formatted checksum lines found", as md5sum -c and the list window say it.
 QString noEntries(const QString& checksumFile);
 // "MD5SUMS could not be read: Permission denied."
 QString listUnreadable(const QString& checksumFile, const QString& reason);

@@ -188,6 +188,10 @@ void tst_checksumdrops::besideTheFile_data() {
         << "MD5 from MD5SUMS, line 1.";
     QTest::newRow("not listed") << Files{{"MD5SUMS", right + "  b.txt\n"}} << QString() << QString()
                                 << frmMain::neutralColor << "MD5SUMS has no line for a.txt.";
+    // A page saved as the file's sidecar, its digest somewhere in it, gives no digest.
+    QTest::newRow("an HTML page as the own sidecar")
+        << Files{{"a.txt.md5", "<html>\n<body>\n<p>\n" + right + "\n</p>\n</body>\n</html>\n"}} << QString()
+        << QString() << frmMain::neutralColor << "a.txt.md5: no properly formatted checksum lines found";
 }
 
 void tst_checksumdrops::besideTheFile() {
