@@ -91,6 +91,9 @@ QString verdictMatches(Algorithm algorithm);
 QString verdictDiffers(Algorithm algorithm, bool named);
 QString verdictCannotRead();
 QString verdictNotADigest();
+// A label whose algorithm's digests have another length than the digest after it: "not a SHA-256 digest",
+// "not an MD5 digest".
+QString verdictNotOfAlgorithm(Algorithm algorithm);
 QString verdictOtherFile();
 // The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
 // SHA-256: 9f86d0…"; the verdict alone when no digest was computed.
