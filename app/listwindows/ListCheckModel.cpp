@@ -70,8 +70,9 @@ QString withArticle(Algorithm algorithm) {
 
 } // namespace
 
-QString ListCheckModel::setAsideText(Algorithm line, Algorithm named) {
-    return tr("not checked: %1 line in %2 list").arg(withArticle(line), withArticle(named));
+QString ListCheckModel::setAsideText(Algorithm named) {
+    // Short enough for the column: the algorithm column beside it says what the line is, the tool tip why.
+    return tr("not checked: not %1").arg(QString::fromLatin1(Algorithms::displayName(named)));
 }
 
 QStringList ListCheckModel::usualResultTexts() {
@@ -194,7 +195,7 @@ QVariant ListCheckModel::setAsideData(std::size_t row, int column, int role) con
         break;
     case ResultColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return setAsideText(entry.algorithm, m_named);
+            return setAsideText(m_named);
         if (role == Qt::ToolTipRole)
             return tr("Line %1 holds %2 digest; the list's name says %3, so the line is passed over.")
                 .arg(entry.line)

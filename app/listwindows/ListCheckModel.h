@@ -69,8 +69,8 @@ public:
     static QStringList usualResultTexts();
     // The result of a row the check never reached.
     static QString notCheckedText();
-    // The result of a line set aside: "not checked: a SHA-256 line in an MD5 list".
-    static QString setAsideText(Algorithm line, Algorithm named);
+    // The result of a line set aside from a list whose name says named: "not checked: not MD5".
+    static QString setAsideText(Algorithm named);
 
 private:
     std::vector<ListEntry> m_entries;

@@ -334,8 +334,7 @@ private slots:
         QAbstractItemModel* shown = window->findChild<QTableView*>("results")->model();
         QCOMPARE(column(shown, ListCheckModel::NameColumn), (QStringList{"right.iso", "other.iso"}));
         QCOMPARE(column(shown, ListCheckModel::AlgorithmColumn), (QStringList{"MD5", "SHA-256"}));
-        QCOMPARE(column(shown, ListCheckModel::ResultColumn),
-                 (QStringList{"OK", "not checked: a SHA-256 line in an MD5 list"}));
+        QCOMPARE(column(shown, ListCheckModel::ResultColumn), (QStringList{"OK", "not checked: not MD5"}));
         QCOMPARE(
             shown->index(1, ListCheckModel::ResultColumn).data(Qt::ToolTipRole).toString(),
             QStringLiteral("Line 2 holds a SHA-256 digest; the list's name says MD5, so the line is passed over."));
