@@ -9,13 +9,14 @@ namespace {
 using ListSignature::Reason;
 using ListSignature::Verdict;
 
-std::string signer(const ListSignature::Signature& signature) {
+// "list signed by NAME <EMAIL> (key …)"; briefly, the name alone (the address where there is no name).
+std::string signer(const ListSignature::Signature& signature, Length length) {
     std::string who = signature.name;
-    if (!signature.email.empty())
+    if (!signature.email.empty() && (length != Length::Short || who.empty()))
         who += (who.empty() ? "<" : " <") + signature.email + ">";
     if (who.empty())
         who = "an unnamed key";
-    if (!signature.fingerprint.empty())
+    if (!signature.fingerprint.empty() && length != Length::Short)
         who += " (key " + shortFingerprint(signature.fingerprint) + ")";
     return "list signed by " + who;
 }
@@ -61,16 +62,19 @@ std::string shortFingerprint(std::string_view fingerprint) {
     return std::string(fingerprint.size() > digits ? fingerprint.substr(fingerprint.size() - digits) : fingerprint);
 }
 
-std::string describe(const ListSignature::Signature& signature) {
+std::string describe(const ListSignature::Signature& signature, Length length) {
     using ListSignature::State;
     switch (signature.state) {
     case State::Valid:
-        return signer(signature);
+        return signer(signature, length);
     case State::NotCertified:
-        return signer(signature) + ", key not certified";
+        return signer(signature, length) + ", key not certified";
     case State::Expired:
-        return signer(signature) + ", expired";
+        return signer(signature, length) + ", expired";
     case State::KeyMissing:
+        // The fingerprint is for looking the key up, not for reading at a glance.
+        if (length != Length::Full)
+            return "signed by an unknown key";
         return "signed by key " + signature.fingerprint + ", which is not in your keyring";
     case State::Unchecked:
         return unverifiable(signature.problem);
@@ -82,7 +86,7 @@ std::string describe(const ListSignature::Signature& signature) {
     return unverifiable(signature.problem);
 }
 
-std::string describe(const ListSignature::Result& result) {
+std::string describe(const ListSignature::Result& result, Length length) {
     switch (result.reason) {
     case Reason::GnupgNotRun:
         return "GnuPG could not be run";
@@ -112,15 +116,16 @@ std::string describe(const ListSignature::Result& result) {
         return unverifiable(result.problem);
     case Verdict::KeyMissing:
         if (const ListSignature::Signature* deciding = result.decidingSignature())
-            return "unsigned: " + describe(*deciding);
-        return "unsigned: signed by a key that is not in your keyring";
+            return "unsigned: " + describe(*deciding, length);
+        return length == Length::Full ? "unsigned: signed by a key that is not in your keyring"
+                                      : "unsigned: signed by an unknown key";
     case Verdict::Valid:
     case Verdict::NotCertified:
     case Verdict::Expired:
     case Verdict::Revoked:
     case Verdict::Bad:
         if (const ListSignature::Signature* deciding = result.decidingSignature())
-            return describe(*deciding);
+            return describe(*deciding, length);
         break;
     case Verdict::Unchecked:
         break;

@@ -279,19 +279,24 @@ void ListCheckWindow::updateStatus() {
 
 void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts& counts) {
     const int rows = m_model->rowCount() - counts.notChecked; // the entries checked
-
     QStringList notes; // in the tool tip and the description only
     if (isCheckingSignature())
         summary = QString::fromStdString(SignatureWords::checking());
     else if (rows == 0)
         summary = m_cancelled ? tr("cancelled") : tr("no properly formatted checksum lines found");
+    // The tool tip says the signature in full: the fingerprint of a key not in the keyring, to look it up by.
+    QString fullSummary = summary;
     if (m_signature) {
-        const QString words = QString::fromStdString(SignatureWords::describe(*m_signature));
+        const QString words =
+            QString::fromStdString(SignatureWords::describe(*m_signature, SignatureWords::Length::Shown));
+        const QString fullWords = QString::fromStdString(SignatureWords::describe(*m_signature));
         // Most lists are unsigned, and that is no error: said only where it is looked for.
-        if (m_signature->verdict == ListSignature::Verdict::NotSigned)
-            notes << words;
-        else
+        if (m_signature->verdict == ListSignature::Verdict::NotSigned) {
+            notes << fullWords;
+        } else {
             summary += QStringLiteral(" \u00b7 ") + words;
+            fullSummary += QStringLiteral(" \u00b7 ") + fullWords;
+        }
         // Every signature file on its own, where there are several or one was set aside.
         if (m_signature->parts.size() > 1 ||
             std::any_of(m_signature->parts.cbegin(), m_signature->parts.cend(), [](const ListSignature::Part& part) {
@@ -299,12 +304,18 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
             }))
             for (const ListSignature::Part& part : m_signature->parts)
                 notes << QString::fromStdString(SignatureWords::describe(part));
-        if (m_signature->linesOutside > 0)
-            summary += QStringLiteral(" \u00b7 ") +
-                       QString::fromStdString(SignatureWords::linesOutside(m_signature->linesOutside));
+        if (m_signature->linesOutside > 0) {
+            const QString outside = QStringLiteral(" \u00b7 ") +
+                                    QString::fromStdString(SignatureWords::linesOutside(m_signature->linesOutside));
+            summary += outside;
+            fullSummary += outside;
+        }
+    } else {
+        fullSummary = summary;
     }
     m_summary->setText(summary);
-    const QString full = notes.isEmpty() ? summary : summary + QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
+    const QString full =
+        notes.isEmpty() ? fullSummary : fullSummary + QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
     if (m_summary->toolTip() != full) {
         m_summary->setToolTip(full);
         m_summary->setAccessibleDescription(full);

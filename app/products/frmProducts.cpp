@@ -1,6 +1,7 @@
 #include "app/products/frmProducts.h"
 
 #include "app/rules/LinkAddresses.h"
+#include "app/rules/ReadableText.h"
 #include "app/rules/Settings.h"
 #include "app/support/Fonts.h"
 #include "app/support/FormSupport.h"
@@ -75,6 +76,10 @@ void frmProducts::buildControls() {
     lblProducts->setObjectName(QStringLiteral("lblProducts"));
     lblProducts->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackground(lblProducts, Qt::white);
+    // The button-text colour where it reads on the white, else black: a dark theme's light text would vanish.
+    constexpr OleColor buttonText = systemColorFlag + 18u;
+    FormSupport::setTextColor(lblProducts, toQColor(ReadableText::textOn(rgbColor(255, 255, 255),
+                                                                         resolveColor(buttonText, m_services.system))));
     lblProducts->setGeometry(0, 0, px(12135), px(495));
     lblProducts->setMouseTracking(true);
     lblProducts->installEventFilter(this);

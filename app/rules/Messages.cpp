@@ -177,6 +177,10 @@ QString noFirstFile(const QString& checksumFile) {
     return QStringLiteral("No first file to look up in %1.").arg(checksumFile);
 }
 
+QString holdsNoDigest(const QString& file) {
+    return QStringLiteral("%1 holds no digest.").arg(file);
+}
+
 QString dropRefused(DropRules::Refusal why, const QString& checksumFile) {
     using DropRules::Refusal;
     switch (why) {

@@ -80,6 +80,8 @@ QString verdictAlsoChecking(Algorithm algorithm, int percent);
 QString namesLookAlike(const QString& where, const QString& named, const QString& target);
 // A checksum file dropped while no first file is shown: "No first file to look up in MD5SUMS."
 QString noFirstFile(const QString& checksumFile);
+// A file dropped on the check field in which nothing reads as a digest: "notes.txt holds no digest."
+QString holdsNoDigest(const QString& file);
 
 // The verdict beside the legend, one text for each state. "SHA-256"
 QString verdictAlgorithm(Algorithm algorithm);

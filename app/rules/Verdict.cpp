@@ -73,19 +73,21 @@ Shown withSignature(const Judged& judged, const QString& words, const Signed& si
             return first + second;
         return first + QLatin1Char('\n') + second;
     };
+    const QString fullWords = signature.fullWords.isEmpty() ? signature.words : signature.fullWords;
+    const QString shortWords = signature.shortWords.isEmpty() ? signature.words : signature.shortWords;
     if (signature.state == Signed::State::Alarm)
-        return {signature.words, lines(signature.words, words), DigestColours::mismatch};
+        return {signature.words, lines(fullWords, words), DigestColours::mismatch, shortWords};
     // The field's text is judged; another entry can only make it worse. Nothing is judged while the field
     // is empty or a side still runs.
     const bool judging = judged.state != State::Empty && judged.state != State::Waiting;
     if (judging && judged.state != State::Differs && others.algorithm) {
         if (others.state == Others::State::Differs) {
             const QString text = Messages::verdictDiffersIn(*others.algorithm, others.where);
-            return {text, lines(text, words), DigestColours::mismatch};
+            return {text, lines(text, words), DigestColours::mismatch, text};
         }
         if (others.state == Others::State::CannotRead && judged.state == State::Matches) {
             const QString text = Messages::verdictCannotRead();
-            return {text, lines(words, text), DigestColours::mismatch};
+            return {text, lines(words, text), DigestColours::mismatch, text};
         }
     }
     OleColor shownColour = colour(judged.state);
@@ -104,19 +106,18 @@ Shown withSignature(const Judged& judged, const QString& words, const Signed& si
     switch (signature.state) {
     case Signed::State::Checking:
     case Signed::State::Unchecked:
-        text = joined(text, signature.words);
         if (match)
             shownColour = DigestColours::neutral;
         break;
     case Signed::State::Said:
-        text = joined(text, signature.words);
         break;
     case Signed::State::None:
-        return {text, lines(lines(text, toolTip), signature.words), shownColour};
+        return {text, lines(lines(text, toolTip), fullWords), shownColour, text};
     case Signed::State::Alarm:
         break;
     }
-    return {text, lines(text, toolTip), shownColour};
+    return {joined(text, signature.words), lines(joined(text, fullWords), toolTip), shownColour,
+            joined(text, shortWords)};
 }
 
 OleColor colour(State state) {

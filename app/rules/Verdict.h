@@ -81,13 +81,16 @@ struct Signed {
                    // verified
     };
     State state = State::None;
-    QString words;
+    QString words;      // as the window's text says it
+    QString fullWords;  // for the tool tip, the fingerprint of an unknown key included; empty: words
+    QString shortWords; // the signer by name alone, where room is short; empty: words
 };
 
 struct Shown {
     QString text;    // the label's
     QString toolTip; // the text and what it leaves out
     OleColor colour; // the check field's
+    QString shorter; // the text with the signer named briefly, for where the whole does not fit
 };
 
 // The verdict's words (text()) and colour with the other entries and the lists' signatures. An alarm is red

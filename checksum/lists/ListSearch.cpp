@@ -20,7 +20,7 @@ void readInto(Result& result, const std::filesystem::path& folder, const Candida
     read.stop = stop;
     read.expired = std::move(expired);
     read.keep = [&](const ListEntry& entry) {
-        return (sidecarOf && entry.name == *sidecarOf) || (folder / entry.name).lexically_normal() == wanted;
+        return (sidecarOf && entry.name == *sidecarOf) || namesTarget(entry, folder, wanted);
     };
     ChecksumList::ReadResult list = ChecksumList::readList(folder / candidate.name, read);
 
@@ -137,6 +137,16 @@ Result search(const std::filesystem::path& target, const Options& options) {
     }
     std::stable_sort(result.sources.begin(), result.sources.end(), comesBefore);
     return result;
+}
+
+bool namesTarget(const ListEntry& entry, const std::filesystem::path& folder, const std::filesystem::path& target) {
+    const std::filesystem::path wanted = target.lexically_normal();
+    if ((folder / entry.name).lexically_normal() == wanted)
+        return true;
+    // Beside the file, the path decides: "sub/a.iso" there is another file than "a.iso".
+    if ((folder / "x").lexically_normal().parent_path() == wanted.parent_path())
+        return false;
+    return std::filesystem::path(entry.name).filename() == wanted.filename();
 }
 
 Result searchList(const std::filesystem::path& list, const std::filesystem::path& target, const Options& options) {

@@ -80,10 +80,15 @@ struct Options {
     std::function<Clock::time_point()> now; // the clock (steady_clock when empty)
 };
 
+// Whether entry, in a list lying in folder, is one for target. A list beside the file names it by the path
+// relative to the list's folder. A list the user gave for the file from another folder names it as a pasted
+// line does, by the last component of the name it gives: the user chose that list for this file.
+bool namesTarget(const ListEntry& entry, const std::filesystem::path& folder, const std::filesystem::path& target);
+
 // Reads every list beside target, whole, within the time budget.
 Result search(const std::filesystem::path& target, const Options& options = {});
 // Reads one list, wherever it lies (dropped on the window), for target's entries, as search reads those
-// beside the file.
+// beside the file; its entries name target as namesTarget says.
 Result searchList(const std::filesystem::path& list, const std::filesystem::path& target, const Options& options = {});
 
 // Which entry fills the field, of sources in comesBefore order, and which disagree with it. Every entry

@@ -1,6 +1,7 @@
 // The main window for people who read it closely, scale it or use it through assistive tools:
 // text contrast, text that follows the window's size, and the accessible tree.
 #include "app/mainwindow/frmMain.h"
+#include "app/products/frmProducts.h"
 #include "app/support/ErrorReporter.h"
 #include "app/support/Fonts.h"
 #include "app/widgets/LinkLabel.h"
@@ -18,10 +19,13 @@
 #include "tests/support/FormFixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMap>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -52,6 +56,36 @@ const char* const labelNames[] = {"lblFile",     "lblFMD5",    "lblCFile",     "
 const char* const buttonNames[] = {"cmdBrowse", "cmdCompare", "cmdClear", "cmdExit"};
 const char* const boxNames[] = {"txtMD5File", "txtVerify", "txtComparePath", "txtCompareFile", "txtClipboard"};
 
+// A desktop theme's colours: text, the faces of windows and buttons, the fields, greyed text.
+struct Theme {
+    const char* name;
+    QColor text;
+    QColor face;
+    QColor field;
+    QColor greyed;
+};
+const Theme themes[] = {
+    {"dark", Qt::white, QColor(53, 53, 53), QColor(42, 42, 42), QColor(127, 127, 127)},
+    {"white on black", Qt::white, Qt::black, Qt::black, QColor(0, 255, 0)},
+    {"black on white", Qt::black, Qt::white, Qt::white, QColor(96, 96, 96)},
+};
+
+QPalette paletteOf(const Theme& theme) {
+    QPalette p(theme.face, theme.face); // the shades of the face: light, dark, mid, shadow
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = group == QPalette::Disabled ? theme.greyed : theme.text;
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText, QPalette::BrightText})
+            p.setColor(group, role, text);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::ToolTipBase})
+            p.setColor(group, role, theme.face);
+        p.setColor(group, QPalette::Base, theme.field);
+        p.setColor(group, QPalette::AlternateBase, theme.field);
+        p.setColor(group, QPalette::PlaceholderText, theme.greyed);
+    }
+    return p;
+}
+
 } // namespace
 
 class tst_access : public QObject {
@@ -62,6 +96,7 @@ private slots:
 
     void contrast_data();
     void contrast();
+    void textBoxesFollowTheTheme();
     void titleFitsItsBox();
     void textFollowsTheWindow_data();
     void textFollowsTheWindow();
@@ -73,6 +108,9 @@ private slots:
 
 private:
     frmMain* form();
+    // The application's palette and the system colours that follow from it; null: the defaults.
+    void useTheme(const Theme* theme);
+    void addContrastRows(const QString& theme);
     template <typename T = QWidget> T* child(const char* name) {
         T* w = form()->findChild<T*>(QLatin1String(name));
         if (!w)
@@ -82,9 +120,11 @@ private:
 
     FormFixture m_fx;
     std::unique_ptr<frmMain> m_form;
+    QPalette m_defaultPalette;
 };
 
 void tst_access::initTestCase() {
+    m_defaultPalette = QApplication::palette();
     Fonts::installSubstitutes();
     VistaButton::installAccessibility();
     SocialShare::installAccessibility();
@@ -104,36 +144,58 @@ frmMain* tst_access::form() {
     return m_form.get();
 }
 
-// Every text colour of the window on the background it is drawn on, against 4.5:1.
-void tst_access::contrast_data() {
-    QTest::addColumn<QColor>("text");
-    QTest::addColumn<QColor>("background");
+void tst_access::useTheme(const Theme* theme) {
+    m_form.reset();
+    m_fx.system.colours.clear();
+    QApplication::setPalette(theme ? paletteOf(*theme) : m_defaultPalette);
+    if (theme) {
+        // The system colours as the program reads them from the desktop's palette.
+        const QtSystemInfo desktop;
+        for (int index = 0; index <= 30; ++index)
+            m_fx.system.colours.insert(index, desktop.sysColor(index));
+    }
+}
+
+// Every text colour of the windows on the background it is drawn on, as rows named after the theme.
+void tst_access::addContrastRows(const QString& theme) {
+    double lowest = 100;
+    QString lowestRow;
+    const auto row = [&](const QString& name, const QColor& text, const QColor& background) {
+        const QString named = theme + QStringLiteral(": ") + name;
+        QTest::newRow(qPrintable(named)) << text << background;
+        if (const double r = Contrast::ratio(text, background); r < lowest) {
+            lowest = r;
+            lowestRow = named;
+        }
+    };
     auto* picture = child<PictureBox>("Picture1");
     // Transparent labels: on the background picture, the blue band for the title and the links.
-    for (const char* name : labelNames) {
+    QList<const char*> labels(std::begin(labelNames), std::end(labelNames));
+    labels << "lblVerdict";
+    for (const char* name : labels) {
         const QLabel* label = child<QLabel>(name);
         const QColor text = label->palette().color(QPalette::WindowText);
-        QTest::newRow(name) << text << worstBackground(picture, label, text);
+        row(QLatin1String(name), text, worstBackground(picture, label, text));
     }
     const auto* check = child<QCheckBox>("chkUppercase");
-    QTest::newRow("chkUppercase") << check->palette().color(QPalette::WindowText)
-                                  << check->palette().color(QPalette::Window);
+    row(QStringLiteral("chkUppercase"), check->palette().color(QPalette::WindowText),
+        check->palette().color(QPalette::Window));
     // Text boxes in every colour they take: their design colour, a match, a mismatch; the path boxes
     // are disabled and grey their text.
     for (const char* name : boxNames) {
         const TextBox* box = child<TextBox>(name);
         const QPalette::ColorGroup group = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
-        QTest::addRow("%s", name) << box->palette().color(group, QPalette::Text)
-                                  << box->palette().color(group, QPalette::Base);
+        row(QLatin1String(name), box->palette().color(group, QPalette::Text),
+            box->palette().color(group, QPalette::Base));
         // The greyed placeholder a running digest shows its progress in.
-        QTest::addRow("%s placeholder", name)
-            << box->palette().color(group, QPalette::PlaceholderText) << box->palette().color(group, QPalette::Base);
+        row(QStringLiteral("%1 placeholder").arg(QLatin1String(name)),
+            box->palette().color(group, QPalette::PlaceholderText), box->palette().color(group, QPalette::Base));
     }
     for (const OleColor back : {frmMain::matchColor, frmMain::mismatchColor}) {
         auto* box = child<TextBox>("txtClipboard");
         box->setBackColor(back);
-        QTest::addRow("txtClipboard on %06x", back)
-            << box->palette().color(QPalette::Text) << box->palette().color(QPalette::Base);
+        row(QStringLiteral("txtClipboard on %1").arg(back, 6, 16, QLatin1Char('0')),
+            box->palette().color(QPalette::Text), box->palette().color(QPalette::Base));
     }
     // Button captions on every body colour of every state; a disabled caption on the disabled face.
     const QList<QColor> enabledBodies{QColor(242, 242, 242), QColor(207, 207, 207), QColor(234, 246, 253),
@@ -142,7 +204,7 @@ void tst_access::contrast_data() {
     for (const char* name : buttonNames) {
         const auto* b = child<VistaButton>(name);
         for (const QColor& body : enabledBodies)
-            QTest::addRow("%s on %s", name, qPrintable(body.name())) << toQColor(b->ForeColor()) << body;
+            row(QStringLiteral("%1 on %2").arg(QLatin1String(name), body.name()), toQColor(b->ForeColor()), body);
     }
     auto* compare = child<VistaButton>("cmdCompare");
     compare->setEnabled(false);
@@ -153,8 +215,42 @@ void tst_access::contrast_data() {
         for (int x = 3; x < face.width() - 3; ++x)
             if (qGray(face.pixel(x, y)) < qGray(caption.rgb()))
                 caption = face.pixelColor(x, y);
-    QTest::newRow("disabled caption") << caption << QColor(244, 244, 244);
+    row(QStringLiteral("disabled caption"), caption, QColor(244, 244, 244));
     m_form.reset();
+
+    // The products window: its caption on its own white, the links on the window's.
+    const Services services{.urlOpener = m_fx.opener,
+                            .fileDialog = m_fx.dialog,
+                            .system = m_fx.system,
+                            .clipboard = m_fx.clipboard,
+                            .background = m_fx.background,
+                            .yield = [] {},
+                            .yieldNow = [] {},
+                            .waitUntil = [](const std::function<bool()>& ready,
+                                            std::chrono::steady_clock::time_point) { return ready(); }};
+    const frmProducts products(services);
+    for (const char* name : {"lblProducts", "lblURL", "lblHarbik"}) {
+        const QLabel* label = products.findChild<QLabel*>(QLatin1String(name));
+        QVERIFY2(label, name);
+        const QWidget* under = label->autoFillBackground() ? static_cast<const QWidget*>(label) : &products;
+        row(QStringLiteral("frmProducts %1").arg(QLatin1String(name)), label->palette().color(QPalette::WindowText),
+            under->palette().color(QPalette::Window));
+    }
+    qInfo("%s: lowest contrast %.2f:1 (%s)", qPrintable(theme), lowest, qPrintable(lowestRow));
+}
+
+// Every text colour of the windows on the background it is drawn on, against 4.5:1, under the default
+// palette, a dark one and two of high contrast.
+void tst_access::contrast_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    useTheme(nullptr);
+    addContrastRows(QStringLiteral("default"));
+    for (const Theme& theme : themes) {
+        useTheme(&theme);
+        addContrastRows(QLatin1String(theme.name));
+    }
+    useTheme(nullptr);
 }
 
 void tst_access::contrast() {
@@ -163,6 +259,32 @@ void tst_access::contrast() {
     const double ratio = Contrast::ratio(text, background);
     QVERIFY2(ratio >= Contrast::minimumForText,
              qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+// A theme changed while a field is open: its text follows the theme, and stays dark on the check colours.
+void tst_access::textBoxesFollowTheTheme() {
+    const QtSystemInfo desktop;
+    const TextBox neutral(desktop, frmMain::neutralColor);
+    const TextBox green(desktop, frmMain::matchColor);
+    const auto text = [](const TextBox& box) { return box.palette().color(QPalette::Text); };
+    const QColor defaultText = m_defaultPalette.color(QPalette::Text);
+    QCOMPARE(text(neutral), defaultText);
+    QCOMPARE(text(green), defaultText);
+    const QColor greyed = neutral.palette().color(QPalette::PlaceholderText);
+
+    const Theme& dark = themes[0];
+    QApplication::setPalette(paletteOf(dark));
+    QCoreApplication::processEvents(); // the change reaches the widgets as posted events
+    QCOMPARE(neutral.palette().color(QPalette::Base), dark.face);
+    QCOMPARE(text(neutral), dark.text);
+    QCOMPARE(text(green), QColor(Qt::black));
+    QVERIFY(Contrast::ratio(neutral.palette().color(QPalette::PlaceholderText), dark.face) >= Contrast::minimumForText);
+
+    // Back to the light theme: nothing of the dark one stays behind.
+    useTheme(nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(text(neutral), defaultText);
+    QCOMPARE(neutral.palette().color(QPalette::PlaceholderText), greyed);
 }
 
 void tst_access::titleFitsItsBox() {

@@ -25,11 +25,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 using Files = FileTree::Files;
+
+// A test file's path, as the file system names it.
+std::filesystem::path pathOf(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 // Drag data as another program's drag arrives: the address list is the bytes the source wrote.
 // (QMimeData's own setData reads an address list as text at once.)
@@ -255,10 +261,10 @@ void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
     CheckField::Source source = field->sources().front();
     QCOMPARE(source.kind, Kind::ChecksumFile);
     QCOMPARE(source.text, QString(digest).toLower());
-    QCOMPARE(source.checksumFile, QFile::encodeName(dir.filePath("MD5SUMS")));
+    QCOMPARE(source.checksumFile, pathOf(dir.filePath("MD5SUMS")));
     QCOMPARE(source.line, 2);
     QCOMPARE(source.algorithm, Algorithm::Md5);
-    QCOMPARE(source.forFile, QFile::encodeName(dir.filePath("a.txt")));
+    QCOMPARE(source.forFile, pathOf(dir.filePath("a.txt")));
 
     m_form->findChild<QCheckBox*>(QStringLiteral("chkUppercase"))->setChecked(true);
     QCOMPARE(box("txtClipboard")->text(), QString(digest));
@@ -490,7 +496,7 @@ void tst_checksumdrops::drops() {
         QCOMPARE(outcome.action, Qt::CopyAction); // never a move: the source keeps its file
     QVERIFY(!outcome.framedAfter);
     const auto* field = m_form->findChild<CheckField*>(QStringLiteral("checkField"));
-    QCOMPARE(field->firstFile(), first);
+    QCOMPARE(field->firstFile(), std::filesystem::path(first.toStdString()));
     QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(first));
     QCOMPARE(box("txtComparePath")->text(), QFile::decodeName(second));
     QCOMPARE(box("txtClipboard")->text(), check);
@@ -555,40 +561,62 @@ void tst_checksumdrops::moveOnlyDrag() {
 
 void tst_checksumdrops::checksumFileOnCheckField_data() {
     QTest::addColumn<bool>("firstFile");
+    QTest::addColumn<QString>("name");     // the dropped file's
+    QTest::addColumn<bool>("otherFolder"); // it lies in another folder than the first file
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("afterTyping"); // the tool tip once the user edits the field
 
     const QByteArray right = md5Of(m_files.dataA).toLatin1();
-    QTest::newRow("entry") << true << "MD5 (b.bin) = " + md5Of(m_files.dataB).toLatin1() + "\nMD5 (a.txt) = " + right
+    const QString sums = QStringLiteral("sums.md5");
+    QTest::newRow("entry") << true << sums << false
+                           << "MD5 (b.bin) = " + md5Of(m_files.dataB).toLatin1() + "\nMD5 (a.txt) = " + right
                            << QString(right) << "MD5 from sums.md5, line 2." << QString();
     // The list lies beside the file too: what it says of the file stays while the file is the first.
-    QTest::newRow("no entry") << true << "MD5 (b.bin) = " + right << "typed"
+    QTest::newRow("no entry") << true << sums << false << "MD5 (b.bin) = " + right << "typed"
                               << "sums.md5 has no line for a.txt."
                               << "sums.md5 has no line for a.txt.";
     // A list is read whole however long.
-    QTest::newRow("over 1 MiB") << true << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
+    QTest::newRow("over 1 MiB") << true << sums << false << QByteArray(1 << 20, '\n') + right + "  a.txt\n"
                                 << QString(right) << "MD5 from sums.md5, line 1048577." << QString();
     // Refused while it is dragged, with the reason in the drop hint; the tool tip stays as it was.
-    QTest::newRow("no first file") << false << right + "  a.txt\n"
+    QTest::newRow("no first file") << false << sums << false << right + "  a.txt\n"
                                    << "typed" << QString() << QString();
+    // The user dropped that list on this file's check: its entries name the file by their last component,
+    // wherever the list lies.
+    QTest::newRow("a list from another folder")
+        << true << QStringLiteral("MD5SUMS") << true
+        << md5Of(m_files.dataB).toLatin1() + "  b.bin\n" + right + "  release/a.txt\n"
+        << QString(right) << "MD5 from MD5SUMS, line 2." << QString();
+    // A file that holds a digest alone, as a web page's copy does, is taken as a paste is.
+    QTest::newRow("a digest alone") << true << QStringLiteral("digest.web") << true << "\n  " + right + "\n"
+                                    << QString(right) << QString() << QString();
+    // A file that holds no digest leaves the field as it was, and says so.
+    QTest::newRow("no digest") << true << QStringLiteral("notes.txt") << true
+                               << QByteArray("Release notes\nNothing to check here.\n") << "typed"
+                               << "notes.txt holds no digest." << QString();
 }
 
 void tst_checksumdrops::checksumFileOnCheckField() {
     QFETCH(bool, firstFile);
+    QFETCH(QString, name);
+    QFETCH(bool, otherFolder);
     QFETCH(QByteArray, contents);
     QFETCH(QString, check);
     QFETCH(QString, toolTip);
     QFETCH(QString, afterTyping);
-    m_files.folder.write("sums.md5", contents);
+    FileTree elsewhere;
+    // Nothing beside the file but what the row puts there: an earlier row's list would count too.
+    QFile::remove(m_files.folder.filePath(QStringLiteral("sums.md5")));
+    const QString dropped = otherFolder ? elsewhere.write(name, contents) : m_files.folder.write(name, contents);
     QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
     m_form = makeForm(firstFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
 
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_files.folder.filePath("sums.md5"))});
+    data->setUrls({QUrl::fromLocalFile(dropped)});
     const std::unique_ptr<QMimeData> owner(data);
     const DragOutcome outcome = drag(data, QPoint(300, 360));
     QCOMPARE(outcome.dropped, firstFile);
@@ -695,7 +723,7 @@ void tst_checksumdrops::checksumListOnTopBand() {
 
     QCOMPARE(requested.count(), checked ? 1 : 0);
     if (checked) {
-        QCOMPARE(requested.front().front().toByteArray(), list);
+        QCOMPARE(requested.front().front().value<std::filesystem::path>(), std::filesystem::path(list.toStdString()));
         QCOMPARE(box("txtMD5File")->text(), QString());
     } else {
         QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(list));

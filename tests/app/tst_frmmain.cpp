@@ -432,11 +432,12 @@ void tst_frmmain::browseCancelled() {
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     const int yields = m_fx.yields;
     click("cmdBrowse"); // the dialog answers nothing
-    QCOMPARE(box("txtVerify")->text(), QString());
+    // A cancelled choice changes nothing: the digest, its path and the green stay.
+    QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
     QCOMPARE(box("txtMD5File")->text(), m_files.fileA);
     QVERIFY(child<VistaButton>("cmdCompare")->Enabled());
-    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::neutralColor); // no green beside the emptied digest
-    QVERIFY(m_fx.yields - yields <= 1);                                // nothing digested
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QVERIFY(m_fx.yields - yields <= 1); // nothing digested
 }
 
 void tst_frmmain::compare_data() {
@@ -475,11 +476,11 @@ void tst_frmmain::compareCancelled() {
     click("cmdCompare");
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor);
     const int yields = m_fx.yields;
-    click("cmdCompare"); // cancelled
-    QCOMPARE(box("txtComparePath")->text(), QString());
-    QCOMPARE(box("txtCompareFile")->text(), QString());
-    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::neutralColor); // emptied without a failure
-    QVERIFY(m_fx.yields - yields <= 3);                                  // only the command's own yields
+    click("cmdCompare"); // cancelled: the second file's fields stay as they were
+    QCOMPARE(box("txtComparePath")->text(), m_files.fileB);
+    QCOMPARE(box("txtCompareFile")->text(), md5Of(m_files.dataB));
+    QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::mismatchColor);
+    QVERIFY(m_fx.yields - yields <= 3); // only the command's own yields
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
 }
 
@@ -569,13 +570,25 @@ void tst_frmmain::caseSwitchKeepsColours() {
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
     QCOMPARE(box("txtCompareFile")->BackColor(), frmMain::matchColor);
 
-    // The user's own text is converted too.
+    // The user's own text is not a digest: it keeps its case.
     box("txtClipboard")->setText(QStringLiteral("Mixed Text"));
     QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
     QVERIFY(!upper->isChecked());
     QCOMPARE(box("txtVerify")->text(), md5Of(m_files.dataA));
-    QCOMPARE(box("txtClipboard")->text(), QStringLiteral("mixed text"));
+    QCOMPARE(box("txtClipboard")->text(), QStringLiteral("Mixed Text"));
     QCOMPARE(box("txtClipboard")->BackColor(), frmMain::mismatchColor);
+
+    // A pasted checksum line keeps the file's name as it was given, through ticking and unticking: it stays
+    // the first file's line, and green.
+    const QString name = QFileInfo(m_files.fileA).fileName();
+    const QString line = QStringLiteral("MD5 (%1) = %2").arg(name, md5Of(m_files.dataA));
+    box("txtClipboard")->setText(line);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
+    QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
+    QCOMPARE(box("txtClipboard")->text(), QStringLiteral("MD5 (%1) = %2").arg(name, md5Of(m_files.dataA).toUpper()));
+    QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(6, upper->height() / 2));
+    QCOMPARE(box("txtClipboard")->text(), line);
+    QCOMPARE(box("txtClipboard")->BackColor(), frmMain::matchColor);
 }
 
 void tst_frmmain::clearAndCopyEmpty() {
@@ -661,7 +674,10 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     // The side whose digest failed counts as a mismatch.
     QCOMPARE(box(browse ? "txtClipboard" : "txtCompareFile")->BackColor(), frmMain::mismatchColor);
     if (!browse) {
-        // Gone with the next choice, even one cancelled.
+        // A cancelled choice leaves the reason as it was; the next file chosen takes it away.
+        click("cmdCompare");
+        QCOMPARE(box("txtCompareFile")->placeholderText(), Messages::cannotRead(e.description));
+        m_fx.dialog.answers << m_files.fileB;
         click("cmdCompare");
         QCOMPARE(box("txtCompareFile")->placeholderText(), QString());
     }
@@ -827,7 +843,7 @@ void tst_frmmain::midDigest_data() {
     row("browse: matches",                     "browse",  "big",     "none",    {"big", "big", "copy", "big", true, 'N', 'N', 'G', 'G', "BIG", 0});
     row("browse: differs, no stale green",     "browse",  "other",   "none",    {"other", "other", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 0});
     row("browse: fails",                       "browse",  "missing", "none",    {"missing", "", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 1});
-    row("browse: cancelled, green goes",       "browse",  "",        "none",    {"copy", "", "copy", "big", true, '-', '-', 'N', 'N', "BIG", 0});
+    row("browse: cancelled, nothing changes",  "browse",  "",        "none",    {"copy", "big", "copy", "big", true, '-', '-', 'G', 'G', "BIG", 0});
     row("browse: close",                       "browse",  "big",     "close",   {"big", "", "copy", "big", true, 'N', 'N', 'N', 'N', "BIG", 0});
     row("browse: clear",                       "browse",  "big",     "clear",   {"", "", "", "", false, 'N', 'N', 'N', 'N', "", 0});
     row("browse: a later Browse wins",         "browse",  "big",     "browse fox", {"fox", "fox", "copy", "big", true, 'N', 'N', 'R', 'R', "BIG", 0});
@@ -838,7 +854,7 @@ void tst_frmmain::midDigest_data() {
     row("compare: matches",                    "compare", "big",     "none",    {"copy", "big", "big", "big", true, 'N', 'G', 'G', 'G', "BIG", 0});
     row("compare: differs",                    "compare", "other",   "none",    {"copy", "big", "other", "other", true, 'N', 'G', 'R', 'G', "BIG", 0});
     row("compare: fails",                      "compare", "missing", "none",    {"copy", "big", "missing", "", true, 'N', 'G', 'R', 'G', "BIG", 1});
-    row("compare: cancelled",                  "compare", "",        "none",    {"copy", "big", "", "", true, '-', '-', 'N', 'G', "BIG", 0});
+    row("compare: cancelled",                  "compare", "",        "none",    {"copy", "big", "copy", "big", true, '-', '-', 'G', 'G', "BIG", 0});
     row("compare: close",                      "compare", "big",     "close",   {"copy", "big", "big", "", true, 'N', 'G', 'N', 'G', "BIG", 0});
     row("compare: clear",                      "compare", "big",     "clear",   {"", "", "", "", false, 'N', 'G', 'N', 'N', "", 0});
     row("compare: a later Compare wins",       "compare", "big",     "compare fox", {"copy", "big", "fox", "fox", true, 'N', 'G', 'R', 'G', "BIG", 0});

@@ -101,11 +101,13 @@ private slots:
         QTest::newRow("clear-signed, altered after signing, file OK")
             << "publisher" << alteredClear << QByteArray() << iso << altered << altered << Shade::Red;
 
-        // Green, as unsigned: a signature nobody can check vouches for nothing.
+        // Green, as unsigned: a signature nobody can check vouches for nothing. The summary says so in words,
+        // its tool tip with the fingerprint to look the key up by.
         const QString missing = QStringLiteral("1 OK \u00b7 unsigned: signed by key %1, which is not in your keyring")
                                     .arg(m_publisher->key());
         QTest::newRow("key not in the keyring")
-            << "stranger" << clearSigned << QByteArray() << iso << missing << missing << Shade::Green;
+            << "stranger" << clearSigned << QByteArray() << iso
+            << QStringLiteral("1 OK \u00b7 unsigned: signed by an unknown key") << missing << Shade::Green;
 
         QTest::newRow("unsigned") << "publisher" << list << QByteArray() << iso << QStringLiteral("1 OK")
                                   << QStringLiteral("1 OK\nthe list is not signed") << Shade::Green;

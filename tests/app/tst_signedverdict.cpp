@@ -105,6 +105,7 @@ private slots:
         QTest::addColumn<OleColor>("colour");     // the check field's
         QTest::addColumn<QString>("toolTip");     // a line of the check field's tool tip
         QTest::addColumn<int>("line");            // the line of SHA256SUMS the tool tip gives the digest's source
+        QTest::addColumn<QString>("tipWords");    // how the verdict's tool tip begins, when not with the words
 
         const QByteArray list = entry(kIso, "ferrow.iso");
         const QString matches = QStringLiteral("SHA-256 \u00b7 matches");
@@ -112,17 +113,17 @@ private slots:
         // Entries of a clear-signed list are numbered by the file's lines, armour and all.
         QTest::newRow("clear-signed, good")
             << clearSigned << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + m_user->signedBy() << lineOf(clearSigned, kIso);
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(clearSigned, kIso) << QString();
         // A line before the message, dash-escaped lines in it and CRLF line ends: each still one line.
         const QByteArray notes = "Ferrow 1.0\r\n" + m_user->sign("-- release notes\r\n- not a digest\r\n\r\n" +
                                                                      entry(kIso, "ferrow.iso").replace("\n", "\r\n"),
                                                                  {QStringLiteral("--clearsign")});
         QTest::newRow("clear-signed, CRLF, dash-escaped lines, a line before")
             << notes << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notes, kIso);
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notes, kIso) << QString();
         QTest::newRow("detached, good") << list << m_user->sign(list, {QStringLiteral("--detach-sign")})
                                         << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
-                                        << "SHA256SUMS: " + m_user->signedBy() << 1;
+                                        << "SHA256SUMS: " + m_user->signedBy() << 1 << QString();
 
         // The image was swapped and its digest put in the signed list: the digest matches, the list is
         // not what was signed.
@@ -130,18 +131,21 @@ private slots:
         const QString altered = QStringLiteral("the list was altered after it was signed");
         QTest::newRow("altered after signing, digest matches")
             << list << m_user->sign(swapped, {QStringLiteral("--detach-sign")}) << altered << frmMain::mismatchColor
-            << "SHA256SUMS: " + altered << 1;
+            << "SHA256SUMS: " + altered << 1 << QString();
 
-        // Green, as unsigned: a signature nobody can check vouches for nothing.
+        // Green, as unsigned: a signature nobody can check vouches for nothing. The window says so in words;
+        // the fingerprint to look the key up by is in the tool tips.
         const QString missing =
             QStringLiteral("unsigned: signed by key %1, which is not in your keyring").arg(m_other->key());
         const QByteArray byOther = m_other->sign(list, {QStringLiteral("--clearsign")});
         QTest::newRow("key not in the keyring")
-            << byOther << QByteArray() << matches + " \u00b7 " + missing << frmMain::matchColor
-            << "SHA256SUMS: " + missing << lineOf(byOther, kIso);
+            << byOther << QByteArray() << matches + QStringLiteral(" \u00b7 unsigned: signed by an unknown key")
+            << frmMain::matchColor << "SHA256SUMS: " + missing << lineOf(byOther, kIso)
+            << matches + " \u00b7 " + missing;
 
         // Said in the verdict's tool tip only, and of no list in the field's.
-        QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString() << 1;
+        QTest::newRow("unsigned") << list << QByteArray() << matches << frmMain::matchColor << QString() << 1
+                                  << QString();
 
         // Signed without dash-escapes: a line that reads "- <digest>  name" is signed text, not an entry;
         // unescaping it as the armour's own reading would makes a second, disagreeing entry.
@@ -150,13 +154,13 @@ private slots:
                          {QStringLiteral("--not-dash-escaped"), QStringLiteral("--clearsign")});
         QTest::newRow("clear-signed without dash-escapes")
             << notEscaped << QByteArray() << matches + " \u00b7 " + m_user->signedBy() << frmMain::matchColor
-            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notEscaped, kIso);
+            << "SHA256SUMS: " + m_user->signedBy() << lineOf(notEscaped, kIso) << QString();
 
         const QByteArray swappedSigned = m_user->sign(swapped, {QStringLiteral("--clearsign")});
         QTest::newRow("good signature, digest differs")
             << swappedSigned << QByteArray() << QStringLiteral("SHA-256 \u00b7 differs \u00b7 ") + m_user->signedBy()
             << frmMain::mismatchColor << "SHA256SUMS: " + m_user->signedBy()
-            << lineOf(swappedSigned, "the image first published\n");
+            << lineOf(swappedSigned, "the image first published\n") << QString();
     }
     void startUp() {
         QFETCH(QByteArray, list);
@@ -165,6 +169,7 @@ private slots:
         QFETCH(OleColor, colour);
         QFETCH(QString, toolTip);
         QFETCH(int, line);
+        QFETCH(QString, tipWords);
         QVERIFY(line > 0);
 
         FileTree::Files files{{QStringLiteral("SHA256SUMS"), list}};
@@ -180,7 +185,14 @@ private slots:
         if (colour == frmMain::matchColor)
             QCOMPARE(box("txtClipboard")->text(), QString::fromLatin1(sha256(kIso)));
         QCOMPARE(verdict()->accessibleDescription(), words);
-        QVERIFY2(verdict()->toolTip().startsWith(words), qPrintable(verdict()->toolTip()));
+        // At the window's design size the whole verdict is drawn, over its place and the row below, signer
+        // and all: nothing needs a hover to be read.
+        const auto* next = m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict2"));
+        QVERIFY(next);
+        const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QChar(0x00b7)); };
+        QCOMPARE(letters(verdict()->shownText() + next->shownText()), letters(words));
+        QVERIFY2(verdict()->toolTip().startsWith(tipWords.isEmpty() ? words : tipWords),
+                 qPrintable(verdict()->toolTip()));
         const QStringList tip = box("txtClipboard")->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(tip.first(), QStringLiteral("SHA-256 from SHA256SUMS, line %1.").arg(line));
         if (toolTip.isEmpty()) {

@@ -1,6 +1,7 @@
 // The verdict in words and its colour, from the check text, the first file's digest and the digest
 // computed in the text's algorithm.
 #include "app/rules/Verdict.h"
+#include "app/rules/VerdictLines.h"
 
 #include <QtTest>
 
@@ -171,10 +172,53 @@ private slots:
             other.where = QStringLiteral("SHA512SUMS, line 3");
         }
         other.holdsBack = holdsBack;
-        const Verdict::Signed signedBy{Verdict::Signed::State(signature), QStringLiteral("words")};
+        const Verdict::Signed signedBy{Verdict::Signed::State(signature), QStringLiteral("words"), {}, {}};
         const Verdict::Shown shown = Verdict::withSignature(judged, Verdict::text(judged), signedBy, other);
         QCOMPARE(shown.text, text);
         QCOMPARE(shown.colour, colour);
+    }
+
+    // The verdict over its own place and the row below, measured here at ten pixels a character.
+    void verdictLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shorter");
+        QTest::addColumn<int>("firstWidth");
+        QTest::addColumn<int>("secondWidth");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString dot = QStringLiteral(" \u00b7 ");
+        const QString matches = "SHA-256" + dot + "matches";
+        const QString signer = QStringLiteral("list signed by Example Key <key@example.org> (key 88FD6BB8C4A0F3F9)");
+        const QString brief = QStringLiteral("list signed by Example Key");
+        QTest::newRow("fits beside the legend")
+            << "MD5" + dot + "matches" << QString() << 200 << 600 << "MD5" + dot + "matches" << QString();
+        QTest::newRow("the signer below")
+            << matches + dot + signer << matches + dot + brief << 170 << 700 << matches << signer;
+        QTest::newRow("the signer alone where room is short")
+            << matches + dot + signer << matches + dot + brief << 170 << 400 << matches << brief;
+        QTest::newRow("cut short when even that is too long") << matches + dot + signer << matches + dot + brief << 170
+                                                              << 150 << matches << QStringLiteral("list signed by\u2026");
+        QTest::newRow("one long part goes on by its words")
+            << QStringLiteral("the list was altered after it was signed") << QString() << 100 << 600
+            << QStringLiteral("the list") << QStringLiteral("was altered after it was signed");
+        QTest::newRow("several parts beside the legend")
+            << "MD5" + dot + "matches" + dot + "SHA-512 checking\u2026" << QString() << 140 << 600
+            << "MD5" + dot + "matches" << QStringLiteral("SHA-512 checking\u2026");
+    }
+    void verdictLines() {
+        QFETCH(QString, text);
+        QFETCH(QString, shorter);
+        QFETCH(int, firstWidth);
+        QFETCH(int, secondWidth);
+        const auto width = [](const QString& t) { return int(t.size()) * 10; };
+        const auto elide = [&](const QString& t, int w) {
+            return width(t) <= w ? t : t.left(w / 10 - 1) + QStringLiteral("\u2026");
+        };
+        const VerdictLines::Lines lines = VerdictLines::split(text, shorter, firstWidth, secondWidth, width, elide);
+        QTEST(lines.first, "first");
+        QTEST(lines.second, "second");
+        QVERIFY(width(lines.first) <= firstWidth);
+        QVERIFY(width(lines.second) <= secondWidth);
     }
 };
 

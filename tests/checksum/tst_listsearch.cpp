@@ -217,6 +217,27 @@ private slots:
     }
 
     // Which entry fills the field, and which disagree with it.
+    // Which entries of a list are the file's: beside it, by the path; from elsewhere, by the last component.
+    void namesTarget_data() {
+        QTest::addColumn<QString>("folder"); // the list's
+        QTest::addColumn<QString>("name");   // the entry's
+        QTest::addColumn<bool>("names");     // names /release/a.iso
+        QTest::newRow("beside, the file") << "/release" << "a.iso" << true;
+        QTest::newRow("beside, another file in a folder") << "/release" << "sub/a.iso" << false;
+        QTest::newRow("beside, by its path from above") << "/release/" << "../release/a.iso" << true;
+        QTest::newRow("elsewhere, by its name") << "/home/ana/Downloads" << "a.iso" << true;
+        QTest::newRow("elsewhere, in a folder of the list") << "/mirror" << "x86/a.iso" << true;
+        QTest::newRow("elsewhere, another name") << "/mirror" << "b.iso" << false;
+        QTest::newRow("elsewhere, another case") << "/mirror" << "A.iso" << false;
+    }
+    void namesTarget() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        ListEntry entry;
+        entry.name = name.toStdString();
+        QTEST(ListSearch::namesTarget(entry, folder.toStdString(), "/release/a.iso"), "names");
+    }
+
     void choose_data() {
         QTest::addColumn<QList<int>>("rows"); // indices into the sources below, in comesBefore order
         QTest::addColumn<QByteArray>("computed");

@@ -422,6 +422,67 @@ private slots:
     }
 
     // Without a home of its own the check uses GNUPGHOME, as gpg does.
+    // The words at each length: a window's text never shows a fingerprint to read at a glance, the tool tip
+    // and the terminal keep it to look the key up by, and a short room names the signer alone.
+    void wordsAtEachLength_data() {
+        QTest::addColumn<int>("verdict"); // ListSignature::Verdict
+        QTest::addColumn<int>("state");   // ListSignature::State of the one signature
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("brief");
+        using ListSignature::State;
+        using ListSignature::Verdict;
+        const QString fpr = QStringLiteral("5063AC74215DFCCD2EC725C888FD6BB8C4A0F3F9");
+        const QString who = QStringLiteral("Example Release Key <release@example.org>");
+        QTest::newRow("good") << int(Verdict::Valid) << int(State::Valid) << "Example Release Key"
+                              << "release@example.org"
+                              << "list signed by " + who + " (key 88FD6BB8C4A0F3F9)"
+                              << "list signed by " + who + " (key 88FD6BB8C4A0F3F9)"
+                              << QStringLiteral("list signed by Example Release Key");
+        QTest::newRow("good, address only")
+            << int(Verdict::Valid) << int(State::Valid) << QString() << "release@example.org"
+            << QStringLiteral("list signed by <release@example.org> (key 88FD6BB8C4A0F3F9)")
+            << QStringLiteral("list signed by <release@example.org> (key 88FD6BB8C4A0F3F9)")
+            << QStringLiteral("list signed by <release@example.org>");
+        QTest::newRow("not certified") << int(Verdict::NotCertified) << int(State::NotCertified)
+                                       << "Example Release Key"
+                                       << "release@example.org"
+                                       << "list signed by " + who + " (key 88FD6BB8C4A0F3F9), key not certified"
+                                       << "list signed by " + who + " (key 88FD6BB8C4A0F3F9), key not certified"
+                                       << QStringLiteral("list signed by Example Release Key, key not certified");
+        const QString unknown = QStringLiteral("unsigned: signed by an unknown key");
+        QTest::newRow("key not in the keyring")
+            << int(Verdict::KeyMissing) << int(State::KeyMissing) << QString() << QString()
+            << "unsigned: signed by key " + fpr + ", which is not in your keyring" << unknown << unknown;
+        const QString altered = QStringLiteral("the list was altered after it was signed");
+        QTest::newRow("altered") << int(Verdict::Bad) << int(State::Bad) << "Example Release Key"
+                                 << "release@example.org" << altered << altered << altered;
+    }
+    void wordsAtEachLength() {
+        QFETCH(int, verdict);
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, full);
+        QFETCH(QString, shown);
+        QFETCH(QString, brief);
+        ListSignature::Result result;
+        result.verdict = ListSignature::Verdict(verdict);
+        result.signatures.push_back({ListSignature::State(state),
+                                     name.toStdString(),
+                                     email.toStdString(),
+                                     "5063AC74215DFCCD2EC725C888FD6BB8C4A0F3F9",
+                                     {}});
+        result.deciding = 0;
+        using SignatureWords::Length;
+        QCOMPARE(QString::fromStdString(SignatureWords::describe(result)), full);
+        QCOMPARE(QString::fromStdString(SignatureWords::describe(result, Length::Full)), full);
+        QCOMPARE(QString::fromStdString(SignatureWords::describe(result, Length::Shown)), shown);
+        QCOMPARE(QString::fromStdString(SignatureWords::describe(result, Length::Short)), brief);
+    }
+
     void userKeyringFromEnvironment_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<Verdict>("verdict");

@@ -7,6 +7,8 @@ bool FixedSystemInfo::translucentWindowsAvailable() const {
 }
 
 OleColor FixedSystemInfo::sysColor(int index) const {
+    if (const auto set = colours.constFind(index); set != colours.constEnd())
+        return *set;
     // Windows' classic defaults for the few colours the program names.
     switch (index) {
     case 5:

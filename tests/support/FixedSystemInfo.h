@@ -2,6 +2,7 @@
 
 #include "platform/SystemInfo.h"
 
+#include <QHash>
 #include <QString>
 
 class CompositorWatch;
@@ -16,6 +17,8 @@ public:
     bool translucentWindowsAvailable() const override;
     CompositorWatch* compositorWatch() const override { return watch; }
 
+    // Colours that replace the classic defaults, by index (a theme's, for instance).
+    QHash<int, OleColor> colours;
     int depth = 24;
     QString theme;
     bool translucent = true;
