@@ -278,7 +278,8 @@ void ListCheckWindow::updateStatus() {
 }
 
 void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts& counts) {
-    const int rows = m_model->rowCount() - counts.notChecked; // the entries checked
+    // The entries checked: lines set aside are rows too.
+    const int rows = m_model->rowCount() - counts.notChecked;
     QStringList notes; // in the tool tip and the description only
     if (isCheckingSignature())
         summary = QString::fromStdString(SignatureWords::checking());
