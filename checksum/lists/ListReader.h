@@ -102,7 +102,7 @@ struct ReadResult {
     Status status = Status::Read;
     std::string reason;                    // Unreadable: the system's description
     std::vector<ListEntry> entries;        // the entries kept (Read, Stopped)
-    int entryCount = 0;                    // entries in the list, kept or not
+    int entryCount = 0;                    // entries in the list, kept or not (no line set aside)
     int longLines = 0;                     // lines skipped for their length
     int malformedLines = 0;                // lines that are no entry nor part of one (not empty, no comment)
     std::vector<int> malformedLineNumbers; // their line numbers (1-based, the file's own), ascending
