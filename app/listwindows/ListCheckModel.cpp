@@ -13,17 +13,27 @@ ListCheckModel::ListCheckModel(std::vector<ListEntry> entries, QObject* parent) 
 void ListCheckModel::setEntries(std::vector<ListEntry> entries) {
     beginResetModel();
     m_entries = std::move(entries);
-    m_names.assign(m_entries.size(), QString());
+    m_names.assign(m_entries.size() + m_aside.size(), QString());
     m_sizes.assign(m_entries.size(), -1);
     m_results.assign(m_entries.size(), std::nullopt);
     m_counts = Counts{};
     m_unchecked = false;
     m_counts.pending = int(m_entries.size());
+    m_counts.notChecked = int(m_aside.size());
+    endResetModel();
+}
+
+void ListCheckModel::setSetAside(std::vector<ListEntry> lines, std::optional<Algorithm> named) {
+    beginResetModel();
+    m_aside = std::move(lines);
+    m_named = named.value_or(Algorithm::Md5);
+    m_counts.notChecked = int(m_aside.size());
+    m_names.assign(m_entries.size() + m_aside.size(), QString());
     endResetModel();
 }
 
 int ListCheckModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : int(m_entries.size() + m_aside.size());
 }
 
 int ListCheckModel::columnCount(const QModelIndex& parent) const {
@@ -48,6 +58,21 @@ QString ListCheckModel::resultText(const CheckResult& result) {
 
 QString ListCheckModel::notCheckedText() {
     return tr("not checked");
+}
+
+namespace {
+
+// "an MD5", "a SHA-256": the article goes by how the name is said.
+QString withArticle(Algorithm algorithm) {
+    const QString name = QString::fromLatin1(Algorithms::displayName(algorithm));
+    return (name.startsWith(QLatin1String("MD")) ? ListCheckModel::tr("an %1") : ListCheckModel::tr("a %1")).arg(name);
+}
+
+} // namespace
+
+QString ListCheckModel::setAsideText(Algorithm named) {
+    // Short enough for the column: the algorithm column beside it says what the line is, the tool tip why.
+    return tr("not checked: not %1").arg(QString::fromLatin1(Algorithms::displayName(named)));
 }
 
 QStringList ListCheckModel::usualResultTexts() {
@@ -97,14 +122,20 @@ int resultRank(const std::optional<CheckResult>& result, bool unchecked) {
 const QString& ListCheckModel::name(std::size_t row) const {
     QString& shown = m_names[row];
     if (shown.isNull())
-        shown = QFile::decodeName(QByteArray::fromStdString(CheckReport::escapedName(m_entries[row].name)));
+        shown = QFile::decodeName(QByteArray::fromStdString(CheckReport::escapedName(line(row).name)));
     return shown;
+}
+
+const ListEntry& ListCheckModel::line(std::size_t row) const {
+    return row < m_entries.size() ? m_entries[row] : m_aside[row - m_entries.size()];
 }
 
 QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const auto row = std::size_t(index.row());
+    if (row >= m_entries.size())
+        return setAsideData(row, index.column(), role);
     const std::optional<CheckResult>& result = m_results[row];
     if (role == ProblemRole)
         return result ? QVariant(result->status != CheckResult::Status::Ok) : m_unchecked ? QVariant(true) : QVariant();
@@ -136,6 +167,41 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const {
             return result ? resultText(*result) : m_unchecked ? notCheckedText() : tr("not checked yet");
         if (role == SortRole)
             return resultRank(result, m_unchecked);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant ListCheckModel::setAsideData(std::size_t row, int column, int role) const {
+    const ListEntry& entry = line(row);
+    if (role == ProblemRole)
+        return true;
+    switch (column) {
+    case NameColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == SortRole)
+            return name(row);
+        break;
+    case AlgorithmColumn:
+        if (role == Qt::DisplayRole)
+            return QString::fromLatin1(Algorithms::displayName(entry.algorithm));
+        if (role == SortRole)
+            return Algorithms::strength(entry.algorithm);
+        break;
+    case SizeColumn:
+        if (role == SortRole)
+            return qint64(-1);
+        break;
+    case ResultColumn:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return setAsideText(m_named);
+        if (role == Qt::ToolTipRole)
+            return tr("Line %1 holds %2 digest; the list's name says %3, so the line is passed over.")
+                .arg(entry.line)
+                .arg(withArticle(entry.algorithm), QString::fromLatin1(Algorithms::displayName(m_named)));
+        if (role == SortRole)
+            return resultRank(std::nullopt, true);
         break;
     default:
         break;
@@ -191,6 +257,8 @@ QString ListCheckModel::summary(const Counts& counts) {
         parts << tr("%1 unreadable").arg(counts.unreadable);
     if (counts.changed)
         parts << tr("%1 changed while read").arg(counts.changed);
+    if (counts.notChecked)
+        parts << tr("%1 not checked").arg(counts.notChecked);
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 

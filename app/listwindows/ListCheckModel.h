@@ -10,7 +10,8 @@
 #include <vector>
 
 // The rows of a list's check: one per entry, in the list's order, with its name, algorithm, size and
-// result. Sizes and results arrive in batches while the check runs.
+// result, then one for each line set aside (in another algorithm than the list's name gives), never checked.
+// Sizes and results arrive in batches while the check runs.
 class ListCheckModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -30,8 +31,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const std::vector<ListEntry>& entries() const { return m_entries; }
-    // Replaces the rows: the entries, none of them with a size or a result yet.
+    // Replaces the rows: the entries, none of them with a size or a result yet. The lines set aside stay.
     void setEntries(std::vector<ListEntry> entries);
+    // The lines set aside, after the entries: each says why it is not checked. named: the algorithm the list's
+    // name gives.
+    void setSetAside(std::vector<ListEntry> lines, std::optional<Algorithm> named);
 
     // Sizes from the file system, in list order; -1 where the file could not be stat'ed.
     void setSizes(const std::vector<qint64>& sizes);
@@ -39,7 +43,8 @@ public:
     void setResults(std::size_t first, std::vector<CheckResult> results);
 
     struct Counts : CheckCounts {
-        int pending = 0; // rows without a result
+        int pending = 0;    // rows of entries without a result
+        int notChecked = 0; // rows of lines set aside
     };
     Counts counts() const { return m_counts; }
     // "998 OK · 1 failed · 1 missing": the kinds of result there are, OK always.
@@ -65,11 +70,18 @@ public:
     static QStringList usualResultTexts();
     // The result of a row the check never reached.
     static QString notCheckedText();
+    // The result of a line set aside from a list whose name says named: "not checked: not MD5".
+    static QString setAsideText(Algorithm named);
 
 private:
     std::vector<ListEntry> m_entries;
+    std::vector<ListEntry> m_aside;
+    Algorithm m_named = Algorithm::Md5;
     // A name as shown, made the first time a view asks for it: a long list opens without going through them.
     const QString& name(std::size_t row) const;
+    // The entry or the line set aside a row shows.
+    const ListEntry& line(std::size_t row) const;
+    QVariant setAsideData(std::size_t row, int column, int role) const;
 
     mutable std::vector<QString> m_names; // null until asked for
     std::vector<qint64> m_sizes;

@@ -82,8 +82,10 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, const Se
     connect(m_signatureLookup, &SignatureLookup::answered, this, [this](const SignatureLookup::Answer& answer) {
         // The entries are those of the bytes the signatures were checked against, and only those.
         std::vector<ListEntry> entries;
-        if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read)
+        if (answer.read && answer.read->status == ChecksumList::ReadResult::Status::Read) {
             entries = answer.read->entries;
+            m_model->setSetAside(answer.read->setAside, answer.read->named);
+        }
         takeSignature(answer.signature, std::move(entries));
     });
     m_signatureLookup->checkAndRead(QByteArray::fromStdString(listPath.string()));
@@ -270,7 +272,7 @@ void ListCheckWindow::updateStatus() {
     const std::uint64_t read = m_checker->bytesRead();
     const double seconds = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
     const double rate = double(read) / seconds;
-    const int total = m_model->rowCount();
+    const int total = m_model->rowCount() - counts.notChecked;
     const int done = total - counts.pending;
     QString rateText = tr("%1/s").arg(ListCheckModel::sizeText(qint64(rate)));
     if (m_totalBytes > 0) {
@@ -287,12 +289,13 @@ void ListCheckWindow::updateStatus() {
 }
 
 void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts& counts) {
-    const int rows = m_model->rowCount();
+    // The entries checked: lines set aside are rows too.
+    const int rows = m_model->rowCount() - counts.notChecked;
     QStringList notes; // in the tool tip and the description only
     if (isCheckingSignature())
         summary = QString::fromStdString(SignatureWords::checking());
     else if (rows == 0)
-        summary = m_cancelled ? tr("cancelled") : tr("no file with a checksum");
+        summary = m_cancelled ? tr("cancelled") : tr("no properly formatted checksum lines found");
     // The tool tip says the signature in full: the fingerprint of a key not in the keyring, to look it up by.
     QString fullSummary = summary;
     if (m_signature) {
@@ -338,7 +341,8 @@ void ListCheckWindow::showSummary(QString summary, const ListCheckModel::Counts&
     else if (m_signature && !isRunning() && !m_cancelled && rows > 0 && counts.pending == 0) {
         if (counts.ok != rows)
             colour = DigestColours::mismatch;
-        else if (ListSignature::allowsGreen(m_signature->verdict))
+        // A line set aside is a file not checked: never green.
+        else if (counts.notChecked == 0 && ListSignature::allowsGreen(m_signature->verdict))
             colour = DigestColours::match;
     }
     if (colour == m_summaryColour)

@@ -50,7 +50,7 @@ ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
     switch (read.list.status) {
     case ChecksumList::ReadResult::Status::Read:
         if (read.list.entries.empty() && !read.maySigned)
-            problem = tr("%1 names no file with a checksum.").arg(name);
+            problem = tr("%1: no properly formatted checksum lines found").arg(name);
         break;
     case ChecksumList::ReadResult::Status::NameDisagrees:
         problem = tr("The name of %1 gives another algorithm than its checksums.").arg(name);
@@ -71,7 +71,9 @@ ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
     const std::filesystem::path path(list);
     if (read.maySigned)
         return adopt(std::make_unique<ListCheckWindow>(path, m_services, ListSignature::Options{}));
-    return adopt(std::make_unique<ListCheckWindow>(path, std::move(read.list.entries), m_services));
+    auto window = std::make_unique<ListCheckWindow>(path, std::move(read.list.entries), m_services);
+    window->model()->setSetAside(std::move(read.list.setAside), read.list.named);
+    return adopt(std::move(window));
 }
 
 ListCheckWindow* ListWindows::adopt(std::unique_ptr<ListCheckWindow> window) {

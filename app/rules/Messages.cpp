@@ -42,6 +42,14 @@ QString verdictNotADigest() {
     return QStringLiteral("not a digest");
 }
 
+QString verdictNotOfAlgorithm(Algorithm algorithm) {
+    // "an MD5", "a SHA-256": the article goes by how the name is said.
+    const QString named = name(algorithm);
+    return (named.startsWith(QLatin1String("MD")) ? QStringLiteral("not an %1 digest")
+                                                  : QStringLiteral("not a %1 digest"))
+        .arg(named);
+}
+
 QString verdictOtherFile() {
     return QStringLiteral("a line for another file");
 }
@@ -103,7 +111,7 @@ QString noLine(const QString& checksumFile, const QString& target) {
 }
 
 QString noEntries(const QString& checksumFile) {
-    return QStringLiteral("%1 holds no checksum lines.").arg(checksumFile);
+    return QStringLiteral("%1: no properly formatted checksum lines found").arg(checksumFile);
 }
 
 QString listUnreadable(const QString& checksumFile, const QString& reason) {

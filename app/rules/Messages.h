@@ -50,7 +50,7 @@ QString lineForOtherFile(const QString& named, const QString& target);
 // Lists beside the file that give nothing usable, and why.
 // "MD5SUMS has no line for a.iso."
 QString noLine(const QString& checksumFile, const QString& target);
-// "notes.md5 holds no checksum lines."
+// "notes.md5: no properly formatted checksum lines found", as md5sum -c and the list window say it.
 QString noEntries(const QString& checksumFile);
 // "MD5SUMS could not be read: Permission denied."
 QString listUnreadable(const QString& checksumFile, const QString& reason);
@@ -93,6 +93,9 @@ QString verdictMatches(Algorithm algorithm);
 QString verdictDiffers(Algorithm algorithm, bool named);
 QString verdictCannotRead();
 QString verdictNotADigest();
+// A label whose algorithm's digests have another length than the digest after it: "not a SHA-256 digest",
+// "not an MD5 digest".
+QString verdictNotOfAlgorithm(Algorithm algorithm);
 QString verdictOtherFile();
 // The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
 // SHA-256: 9f86d0…"; the verdict alone when no digest was computed.

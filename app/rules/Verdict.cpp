@@ -8,9 +8,10 @@ Judged judge(const CheckText::Reading& reading, DigestColours::State check, Dige
     using Kind = CheckText::Reading::Kind;
     using Side = DigestColours::State;
     Judged judged;
-    if (reading.kind == Kind::Digest) {
+    if (reading.kind == Kind::Digest || reading.kind == Kind::NotOfAlgorithm) {
         judged.algorithm = reading.algorithm;
         judged.named = reading.algorithmNamed;
+        judged.lengthDisagrees = reading.kind == Kind::NotOfAlgorithm;
     }
     // Nothing but blanks is nothing to check, however it got there (emptied, an empty clipboard pasted):
     // neutral and without words, as at start-up. Only a side whose digest failed still counts when empty.
@@ -26,6 +27,8 @@ Judged judge(const CheckText::Reading& reading, DigestColours::State check, Dige
         judged.state = State::NotADigest;
     else if (reading.kind == Kind::OtherFile)
         judged.state = State::OtherFile;
+    else if (reading.kind == Kind::NotOfAlgorithm)
+        judged.state = State::NotOfAlgorithm;
     else if (!computed || !reading.algorithm)
         judged.state = State::Reading;
     else
@@ -38,6 +41,8 @@ QString text(const Judged& judged, int percent) {
     case State::Empty:
         return {};
     case State::Waiting:
+        if (judged.lengthDisagrees && judged.algorithm)
+            return Messages::verdictNotOfAlgorithm(*judged.algorithm);
         return judged.algorithm ? Messages::verdictAlgorithm(*judged.algorithm) : Messages::verdictNotADigest();
     case State::Reading:
         return judged.algorithm ? Messages::verdictChecking(*judged.algorithm, percent) : QString();
@@ -47,6 +52,8 @@ QString text(const Judged& judged, int percent) {
         return Messages::verdictNotADigest();
     case State::OtherFile:
         return Messages::verdictOtherFile();
+    case State::NotOfAlgorithm:
+        return judged.algorithm ? Messages::verdictNotOfAlgorithm(*judged.algorithm) : Messages::verdictNotADigest();
     case State::Matches:
         return Messages::verdictMatches(*judged.algorithm);
     case State::Differs:
@@ -120,6 +127,7 @@ OleColor colour(State state) {
     case State::Differs:
     case State::CannotRead:
     case State::NotADigest:
+    case State::NotOfAlgorithm:
     case State::OtherFile:
         return DigestColours::mismatch;
     case State::Empty:

@@ -16,12 +16,13 @@
 namespace Verdict {
 
 enum class State {
-    Empty,      // nothing to check
-    Waiting,    // no first file: the text is only described
-    Reading,    // the digest in the text's algorithm is still being computed
-    CannotRead, // the first file's digest failed
-    NotADigest, // the text is no digest
-    OtherFile,  // the text is a checksum line for another file
+    Empty,          // nothing to check
+    Waiting,        // no first file: the text is only described
+    Reading,        // the digest in the text's algorithm is still being computed
+    CannotRead,     // the first file's digest failed
+    NotADigest,     // the text is no digest
+    NotOfAlgorithm, // the text labels a digest with an algorithm whose digests have another length
+    OtherFile,      // the text is a checksum line for another file
     Matches,
     Differs,
 };
@@ -30,6 +31,7 @@ struct Judged {
     State state = State::Empty;
     std::optional<Algorithm> algorithm; // the text's algorithm, for a digest
     bool named = false;                 // a list's name or a tag gave the algorithm, rather than its length
+    bool lengthDisagrees = false;       // the text's label names algorithm, its digest is of another length
 };
 
 // reading: what the check field says, check: what it holds (Holds for any text put there, an empty one
@@ -41,7 +43,7 @@ Judged judge(const CheckText::Reading& reading, DigestColours::State check, Dige
 
 // The words: "SHA-256 · matches", "SHA-512? · differs" (only the length said which algorithm: 128 digits
 // may be another one's), "SHA-256 · checking… 43 %" (percent < 0: not known), "cannot read the file",
-// "not a digest", and nothing when empty.
+// "not a digest", "not a SHA-256 digest" (its label says SHA-256), and nothing when empty.
 QString text(const Judged& judged, int percent = -1);
 
 // Green when it matches; red when it differs or cannot be checked; the fields' neutral colour while

@@ -57,6 +57,37 @@ std::optional<Algorithm> fromTag(std::string_view tag) {
     return std::nullopt;
 }
 
+std::optional<Algorithm> fromLabel(std::string_view label) {
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    };
+    std::string_view name = trimmed(label);
+    // "checksum" before "sum", which ends it.
+    for (const std::string_view word : {"checksum", "sum", "hash", "digest"}) {
+        if (name.size() > word.size() && Ascii::endsWithIgnoringCase(name, word)) {
+            name = trimmed(name.substr(0, name.size() - word.size()));
+            break;
+        }
+    }
+    const auto withoutHyphen = [](std::string_view text) {
+        std::string out;
+        for (const char c : text)
+            if (c != '-')
+                out += c;
+        return out;
+    };
+    for (const Row& r : rows) {
+        if (Ascii::equalsIgnoringCase(name, r.display) || Ascii::equalsIgnoringCase(name, withoutHyphen(r.display)) ||
+            Ascii::equalsIgnoringCase(name, r.tag) || (!r.sha2.empty() && Ascii::equalsIgnoringCase(name, r.sha2)))
+            return r.algorithm;
+    }
+    return std::nullopt;
+}
+
 int hexLength(Algorithm algorithm) {
     return row(algorithm).hexLength;
 }

@@ -22,6 +22,10 @@ std::string_view key(Algorithm algorithm);
 std::optional<Algorithm> fromKey(std::string_view key);
 // The tag of a BSD-style line ("MD5", "SHA1", "SHA256", OpenSSL 3's "SHA2-256"; any case), or nothing.
 std::optional<Algorithm> fromTag(std::string_view tag);
+// The label web pages and release notes put before a digest ("SHA256: …", "SHA-256 checksum: …", "md5sum: …"):
+// the name people read, in any case and with its hyphen or without, or the tag; then, after blanks or none,
+// "sum", "checksum", "hash" or "digest", or nothing. Blanks around it are no part of it.
+std::optional<Algorithm> fromLabel(std::string_view label);
 // The number of hex digits of a digest: 32, 40, 56, 64, 96, 128.
 int hexLength(Algorithm algorithm);
 // The algorithm whose digests have this many hex digits, or nothing.

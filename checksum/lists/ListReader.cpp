@@ -48,6 +48,12 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
+std::string_view trimLeadingBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
 std::string_view trimTrailingBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
@@ -135,12 +141,13 @@ std::optional<Parsed> parseTagged(std::string_view line) {
     return std::nullopt;
 }
 
-// "<hex>  <name>" (text mode), "<hex> *<name>" (binary mode), or "<hex> <name>".
+// "<hex>  <name>" (text mode), "<hex> *<name>" (binary mode), or "<hex> <name>"; a tab may stand for the
+// first blank, as md5sum -c reads it.
 std::optional<Parsed> parseGnu(std::string_view line) {
     std::size_t digits = 0;
     while (digits < line.size() && DigestText::isHexDigit(line[digits]))
         ++digits;
-    if (!Algorithms::fromHexLength(digits) || digits >= line.size() || line[digits] != ' ')
+    if (!Algorithms::fromHexLength(digits) || digits >= line.size() || !isBlank(line[digits]))
         return std::nullopt;
     std::string_view name = line.substr(digits + 1);
     if (!name.empty() && (name.front() == ' ' || name.front() == '*'))
@@ -234,8 +241,21 @@ struct Reader::State {
 
     // Once the text is known to be clear-signed, only the signed text's entries are kept.
     std::vector<ListEntry> kept;
-    int count[2] = {0, 0};     // outside, inside the signed text
-    int malformed[2] = {0, 0}; // lines that are no entry nor part of one, outside and inside the signed text
+    int count[2] = {0, 0}; // outside, inside the signed text
+    // Entries in another algorithm than the list's name gives: no entries, but lines md5sum -c would not
+    // take. Those the filter keeps, and the lines of all of them.
+    std::vector<ListEntry> aside[2];
+    std::vector<int> asideLines[2];
+    // A sidecar's digest alone on its line, an entry only when it is the text's one line that is neither
+    // blank nor a comment: an HTML page with a digest somewhere in it is no sidecar.
+    struct Bare {
+        std::string digits;
+        int line = 0;
+    };
+    std::optional<Bare> bare[2];
+    int contentLines[2] = {0, 0};  // lines neither blank nor a comment
+    std::vector<int> malformed[2]; // lines that are no entry nor part of one (their numbers), outside and inside the
+                                   // signed text
     std::optional<ListEntry> differs[2];
     bool finished = false;
 
@@ -245,10 +265,17 @@ struct Reader::State {
         if (!algorithm || digits.size() != static_cast<std::size_t>(Algorithms::hexLength(*algorithm)))
             return false;
         ListEntry entry{std::move(name), std::move(digits), *algorithm, number, tag.has_value() || named.has_value()};
+        const bool wanted = (isSigned || !clearSigned) && (!keep || keep(entry));
+        if (named && *algorithm != *named) {
+            if (!differs[isSigned])
+                differs[isSigned] = entry;
+            asideLines[isSigned].push_back(number);
+            if (wanted)
+                aside[isSigned].push_back(std::move(entry));
+            return true;
+        }
         ++count[isSigned];
-        if (named && *algorithm != *named && !differs[isSigned])
-            differs[isSigned] = entry;
-        if ((isSigned || !clearSigned) && (!keep || keep(entry)))
+        if (wanted)
             kept.push_back(std::move(entry));
         return true;
     }
@@ -259,7 +286,7 @@ struct Reader::State {
             (open == Open::HashOf ||
              !emit(std::move(openName), std::move(openDigits), std::nullopt, openLine, openSigned)) &&
             !openComment)
-            ++malformed[openSigned];
+            malformed[openSigned].push_back(openLine);
         open = Open::None;
         openName.clear();
         openDigits.clear();
@@ -271,7 +298,7 @@ struct Reader::State {
             if (std::optional<std::string> digits = hexGroups(text)) {
                 const bool made = emit(std::move(openName), std::move(*digits), openTag, openLine, openSigned);
                 if (!made && !openComment)
-                    ++malformed[openSigned];
+                    malformed[openSigned].push_back(openLine);
                 open = Open::None;
                 return made;
             }
@@ -289,7 +316,8 @@ struct Reader::State {
             }
             closeOpen();
         }
-        std::string_view rest = text;
+        // Blanks before the digest or the tag are no part of it, as md5sum -c reads a line.
+        std::string_view rest = trimLeadingBlanks(text);
         const bool escaped = !rest.empty() && rest.front() == '\\';
         if (escaped)
             rest.remove_prefix(1);
@@ -326,16 +354,36 @@ struct Reader::State {
             openComment = text.front() == '#';
             return true;
         }
-        if (sidecar)
-            if (std::optional<std::string> digits = hexGroups(text))
-                return emit(*sidecar, std::move(*digits), std::nullopt, number, isSigned);
+        if (sidecar && !bare[isSigned])
+            if (std::optional<std::string> digits = hexGroups(text);
+                digits && Algorithms::fromHexLength(digits->size())) {
+                bare[isSigned] = Bare{std::move(*digits), number};
+                return true;
+            }
         return false;
     }
 
     // As md5sum counts them: an empty line or a comment is never malformed.
     void read(std::string_view text, int number, bool isSigned) {
-        if (!parse(text, number, isSigned) && !text.empty() && text.front() != '#')
-            ++malformed[isSigned];
+        const bool comment = !text.empty() && text.front() == '#';
+        if (!comment && !trimBlanks(text).empty())
+            ++contentLines[isSigned];
+        if (!parse(text, number, isSigned) && !text.empty() && !comment)
+            malformed[isSigned].push_back(number);
+    }
+
+    // The sidecar's digest alone is its entry only when nothing else in the text could be one.
+    void closeBare() {
+        const int part = clearSigned ? 1 : 0;
+        if (!bare[part])
+            return;
+        Bare digest = std::move(*bare[part]);
+        bare[part].reset();
+        if (contentLines[part] != 1 ||
+            !emit(*sidecar, std::move(digest.digits), std::nullopt, digest.line, part == 1)) {
+            std::vector<int>& lines = malformed[part];
+            lines.insert(std::upper_bound(lines.begin(), lines.end(), digest.line), digest.line);
+        }
     }
 
     // A line over the limit is skipped and counted, unless it is an armour line that matters where it stands.
@@ -541,6 +589,7 @@ void Reader::finish() {
     if (!m->line.empty() || m->tooLong)
         m->endLine();
     m->closeOpen();
+    m->closeBare();
     m->finished = true;
 }
 
@@ -565,9 +614,20 @@ int Reader::longLines() const {
 }
 
 int Reader::malformedLines() const {
-    if (m->clearSigned)
-        return m->malformed[1];
-    return m->malformed[0] + m->malformed[1];
+    return static_cast<int>(malformedLineNumbers().size());
+}
+
+std::vector<int> Reader::malformedLineNumbers() const {
+    // Lines of the signed text are read only once the text is known to be clear-signed.
+    const int part = m->clearSigned ? 1 : 0;
+    std::vector<int> lines = m->malformed[part];
+    lines.insert(lines.end(), m->asideLines[part].begin(), m->asideLines[part].end());
+    std::inplace_merge(lines.begin(), lines.end() - std::ptrdiff_t(m->asideLines[part].size()), lines.end());
+    return lines;
+}
+
+const std::vector<ListEntry>& Reader::setAside() const {
+    return m->aside[m->clearSigned ? 1 : 0];
 }
 
 bool Reader::clearSigned() const {
@@ -590,13 +650,18 @@ ReadResult finishRead(Reader& reader, ReadResult result) {
     reader.finish();
     result.entryCount = reader.entryCount();
     result.longLines = reader.longLines();
-    result.malformedLines = reader.malformedLines();
+    result.malformedLineNumbers = reader.malformedLineNumbers();
+    result.malformedLines = static_cast<int>(result.malformedLineNumbers.size());
     result.clearSigned = reader.clearSigned();
-    if (reader.disagreement()) {
+    result.differs = reader.disagreement();
+    // A list whose every digest is of another algorithm than its name gives is not that algorithm's list
+    // (a SHA256SUMS saved as MD5SUMS); a few such lines among the right ones are set aside, as md5sum -c
+    // passes over lines it cannot read.
+    if (reader.disagreement() && reader.entryCount() == 0) {
         result.status = ReadResult::Status::NameDisagrees;
-        result.differs = reader.disagreement();
         return result;
     }
+    result.setAside = reader.setAside();
     result.entries = reader.takeEntries();
     return result;
 }

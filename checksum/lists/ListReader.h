@@ -13,13 +13,17 @@
 #include <vector>
 
 // Checksum lists as publishers ship them, read line by line however long they are:
-//   "<digest>  <name>", "<digest> *<name>"      (text and binary mode; a leading "\" escapes the name)
+//   "<digest>  <name>", "<digest> *<name>"      (text and binary mode; a leading "\" escapes the name; blanks
+//                                                 before the digest, a tab for the first blank after it)
 //   "SHA256 (<name>) = <digest>"                (a tag in any case, OpenSSL 3's "SHA2-256" too)
 //   "MD5(<name>)= <digest>"
 //   "<name>: D4 1D 8C D9 8F 00 B2 04  E9 80 …"  (hex in groups, continued on indented lines; a long name
 //                                                 alone on its line with the hex below it)
 //   "MD5 hash of C:\…\<name>:" then the hex line (the name is the path's last component)
-//   "<digest>" alone, in a sidecar "<name>.md5", "<name>.sha256" … whose own name names the file.
+//   "<digest>" alone, in a sidecar "<name>.md5", "<name>.sha256" … whose own name names the file, when it is
+//                                                 the text's only line that is neither blank nor a comment.
+// Where the list's name gives an algorithm, a line in another one is no entry: it is set aside (setAside), as
+// md5sum -c passes over it; a list with no entry but such lines is not to be used (NameDisagrees).
 // UTF-8 with or without a byte order mark, UTF-16 with one (decoded before lines are split), LF or
 // CRLF. In a clear-signed list only the signed text counts, its dash-escapes undone: the reader's own view,
 // which never holds more than the signed text; the program takes a signed list's entries from the text
@@ -55,26 +59,31 @@ public:
     // Ends the text: a record still open is completed.
     void finish();
 
-    // The entries kept so far (after finish(): the final ones). Once a line has begun a clear-signed part
+    // The entries kept so far (after finish(): the final ones, a sidecar's digest alone among them). Once a
+    // line has begun a clear-signed part
     // (isClearSignedHeader), those of the signed text only: the lines before it and after its signature are
     // no entries.
     const std::vector<ListEntry>& entries() const;
     std::vector<ListEntry> takeEntries();
-    // Entries in the list, kept or not; of the signed text only once the text is known to be clear-signed.
+    // Entries in the list, kept or not (never one set aside); of the signed text only once the text is known to
+    // be clear-signed.
     int entryCount() const;
     // Lines skipped for being longer than maxLineBytes (an armour line that long is no such line).
     int longLines() const;
     // Lines that are no entry nor part of one, as md5sum -c counts its improperly formatted lines: never an
-    // empty line or a comment ("#..."), nor one longer than maxLineBytes. Once the text is known to be
-    // clear-signed, those of the signed text only.
+    // empty line or a comment ("#..."), nor one longer than maxLineBytes; the lines set aside among them. Once
+    // the text is known to be clear-signed, those of the signed text only.
     int malformedLines() const;
+    // Their line numbers, 1-based in the file's own numbering (setFirstLine), in ascending order.
+    std::vector<int> malformedLineNumbers() const;
     // Whether the text holds a clear-signed part: a line isClearSignedHeader says begins one.
     bool clearSigned() const;
     // The algorithm the list's name gives, if any.
     std::optional<Algorithm> namedAlgorithm() const;
-    // The first counted entry whose algorithm is not the one the list's name gives; such a list is
-    // not to be used.
+    // The first line whose algorithm is not the one the list's name gives.
     std::optional<ListEntry> disagreement() const;
+    // Every such line the filter keeps, in line order: no entry, and counted among malformedLines().
+    const std::vector<ListEntry>& setAside() const;
 
 private:
     struct State;
@@ -87,18 +96,20 @@ struct ReadResult {
         Read,          // the whole list was read
         Unreadable,    // could not be opened or read (reason)
         NotAFile,      // a folder, pipe, device or socket: never read
-        NameDisagrees, // the digests' lengths are not those of the algorithm the name gives
+        NameDisagrees, // no digest is of the algorithm the name gives, some are of another
         Stopped,       // stop was requested or the time ran out; entries holds what was read
     };
     Status status = Status::Read;
-    std::string reason;               // Unreadable: the system's description
-    std::vector<ListEntry> entries;   // the entries kept (Read, Stopped)
-    int entryCount = 0;               // entries in the list, kept or not
-    int longLines = 0;                // lines skipped for their length
-    int malformedLines = 0;           // lines that are no entry nor part of one (not empty, no comment)
-    bool clearSigned = false;         // only the signed text was used
-    std::optional<Algorithm> named;   // the algorithm the list's name gives
-    std::optional<ListEntry> differs; // NameDisagrees: the first entry in another algorithm
+    std::string reason;                    // Unreadable: the system's description
+    std::vector<ListEntry> entries;        // the entries kept (Read, Stopped)
+    int entryCount = 0;                    // entries in the list, kept or not (no line set aside)
+    int longLines = 0;                     // lines skipped for their length
+    int malformedLines = 0;                // lines that are no entry nor part of one (not empty, no comment)
+    std::vector<int> malformedLineNumbers; // their line numbers (1-based, the file's own), ascending
+    bool clearSigned = false;              // only the signed text was used
+    std::optional<Algorithm> named;        // the algorithm the list's name gives
+    std::optional<ListEntry> differs;      // the first line in another algorithm than the name gives
+    std::vector<ListEntry> setAside;       // Read, Stopped: such lines the filter keeps (none among the entries)
 };
 
 struct ReadOptions {

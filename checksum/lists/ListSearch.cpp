@@ -49,8 +49,12 @@ void readInto(Result& result, const std::filesystem::path& folder, const Candida
         break;
     case Status::Read:
         outcome.kind = !list.entries.empty() ? ListOutcome::Kind::Entries
-                       : list.entryCount > 0 ? ListOutcome::Kind::NoLine
-                                             : ListOutcome::Kind::NoEntries;
+                       // Its one line for the file is in another algorithm than its name gives.
+                       : !list.setAside.empty() ? ListOutcome::Kind::NameDisagrees
+                       : list.entryCount > 0    ? ListOutcome::Kind::NoLine
+                                                : ListOutcome::Kind::NoEntries;
+        if (outcome.kind == ListOutcome::Kind::NameDisagrees)
+            outcome.found = list.setAside.front().algorithm;
         break;
     }
     if (list.status == Status::Read || list.status == Status::Stopped) {

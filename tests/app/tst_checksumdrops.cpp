@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -194,6 +195,18 @@ void tst_checksumdrops::besideTheFile_data() {
         << "MD5 from MD5SUMS, line 1.";
     QTest::newRow("not listed") << Files{{"MD5SUMS", right + "  b.txt\n"}} << QString() << QString()
                                 << frmMain::neutralColor << "MD5SUMS has no line for a.txt.";
+    // A line in another algorithm than the list's name gives is set aside: the list gives nothing for the file,
+    // and says why, although its other lines are fine.
+    QTest::newRow("the file's line in MD5SUMS is a SHA-256")
+        << Files{{"MD5SUMS", wrong + "  other.txt\n" +
+                                 QCryptographicHash::hash(m_files.dataA, QCryptographicHash::Sha256).toHex() +
+                                 "  a.txt\n"}}
+        << QString() << QString() << frmMain::neutralColor
+        << "MD5SUMS was not used: its name says MD5, its digests are SHA-256.";
+    // A page saved as the file's sidecar, its digest somewhere in it, gives no digest.
+    QTest::newRow("an HTML page as the own sidecar")
+        << Files{{"a.txt.md5", "<html>\n<body>\n<p>\n" + right + "\n</p>\n</body>\n</html>\n"}} << QString()
+        << QString() << frmMain::neutralColor << "a.txt.md5: no properly formatted checksum lines found";
 }
 
 void tst_checksumdrops::besideTheFile() {

@@ -64,6 +64,11 @@ private slots:
         QTest::newRow("no entries") << "notes.md5" << QByteArray("just words\n")
                                     << QByteArray("notes.md5: no properly formatted checksum lines found");
         QTest::newRow("a folder") << "sub" << QByteArray() << QByteArray("sub: not a regular file");
+        // A page saved under a sidecar's name, a digest somewhere in it, is no sidecar.
+        QTest::newRow("an HTML page") << "BROKEN.md5"
+                                      << QByteArray("<!DOCTYPE html>\n<html>\n<body>\n<p>") + FileTree::rightMd5 +
+                                             "</p>\n" + FileTree::rightMd5 + "\n</body>\n</html>\n"
+                                      << QByteArray("BROKEN.md5: no properly formatted checksum lines found");
         QTest::newRow("MD5 in a SHA-256 list")
             << "c.sha256" << FileTree::rightMd5 + QByteArray("  b.txt\n")
             << QByteArray("c.sha256: its name says SHA-256, but line 1 holds an MD5 digest");
@@ -86,6 +91,8 @@ private slots:
     }
 
     // Lines of the list that are no entry are counted in md5sum -c's words; they fail nothing by themselves.
+    // The expected lines are md5sum -c's (coreutils 9.1, C locale) for the same list, with this program's
+    // name.
     void improperlyFormattedLines_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("out");
@@ -97,6 +104,25 @@ private slots:
         QTest::newRow("two, with comments and empty lines")
             << "# made by hand\ngarbage\n\n" + entry + "more garbage\n"
             << QByteArray("b.txt: OK\n") << QByteArray("ferrow-md5: WARNING: 2 lines are improperly formatted\n") << 0;
+        // Lines in another algorithm than the list's name gives are such lines, not a reason to refuse the list.
+        QTest::newRow("a SHA-256 line in an MD5 list")
+            << entry + FileTree::rightSha256 + "  b.txt\n"
+            << QByteArray("b.txt: OK\n") << QByteArray("ferrow-md5: WARNING: 1 line is improperly formatted\n") << 0;
+        QTest::newRow("SHA-256 lines and a file that cannot be read")
+            << FileTree::rightSha256 + QByteArray("  b.txt\n") + FileTree::rightMd5 +
+                   "  gone.txt\nSHA256 (b.txt) = " + FileTree::rightSha256 + "\n"
+            << QByteArray("gone.txt: FAILED open or read\n")
+            << QByteArray("ferrow-md5: gone.txt: No such file or directory\n"
+                          "ferrow-md5: WARNING: 2 lines are improperly formatted\n"
+                          "ferrow-md5: WARNING: 1 listed file could not be read\n")
+            << 1;
+        // Blanks before the digest and a tab after it are no improper lines.
+        QTest::newRow("blanks before the digest") << "  " + entry << QByteArray("b.txt: OK\n") << QByteArray() << 0;
+        QTest::newRow("a tab before the digest") << "\t" + entry << QByteArray("b.txt: OK\n") << QByteArray() << 0;
+        QTest::newRow("a tab between digest and name")
+            << FileTree::rightMd5 + QByteArray("\tb.txt\n") << QByteArray("b.txt: OK\n") << QByteArray() << 0;
+        QTest::newRow("a tab, then the binary mark")
+            << FileTree::rightMd5 + QByteArray("\t*b.txt\n") << QByteArray("b.txt: OK\n") << QByteArray() << 0;
         QTest::newRow("and a file that cannot be read")
             << "garbage\n" + entry + FileTree::rightMd5 + "  gone.txt\n"
             << QByteArray("b.txt: OK\ngone.txt: FAILED open or read\n")

@@ -436,7 +436,11 @@ private slots:
         QTest::addColumn<QString>("problem");    // a window when empty
         QTest::newRow("a list") << "release.md5" << QByteArray(FileTree::rightMd5) + "  right.iso\n" << QString();
         QTest::newRow("no entries") << "release.md5" << QByteArray("notes only\n")
-                                    << "%1 names no file with a checksum.";
+                                    << "%1: no properly formatted checksum lines found";
+        // A page saved under a sidecar's name, with a digest somewhere in it, is no sidecar.
+        QTest::newRow("an HTML page") << "BROKEN.md5"
+                                      << "<html>\n<body>\n" + QByteArray(FileTree::rightMd5) + "\n</body>\n</html>\n"
+                                      << "%1: no properly formatted checksum lines found";
         QTest::newRow("a folder") << "release.md5" << QByteArray() << "%1 is not a file.";
     }
     void openInBackground() {
@@ -502,6 +506,38 @@ private slots:
         titles.sort();
         const QString inFolder = QStringLiteral(" \u2014 ") + dir.path();
         QCOMPARE(titles, (QStringList{"first.md5" + inFolder, "second.md5" + inFolder}));
+    }
+
+    // A line in another algorithm than the list's name gives is a row not checked, saying why, among the
+    // problems; the others are checked, and the summary is never green.
+    void linesOfAnotherAlgorithm() {
+        FileTree dir;
+        QVERIFY(dir.isValid());
+        dir.write("right.iso", FileTree::right);
+        dir.write("other.iso", FileTree::right);
+        const QString list = dir.write("MD5SUMS", QByteArray(FileTree::rightMd5) + "  right.iso\n" +
+                                                      FileTree::rightSha256 + "  other.iso\n");
+        ListWindows windows(services());
+        ListCheckWindow* window = windows.open(QFile::encodeName(list).toStdString());
+        QVERIFY(window);
+        QSignalSpy finished(window, &ListCheckWindow::finished);
+        QVERIFY(finished.wait(30000) || finished.count() == 1);
+
+        QAbstractItemModel* shown = window->findChild<QTableView*>("results")->model();
+        QCOMPARE(column(shown, ListCheckModel::NameColumn), (QStringList{"right.iso", "other.iso"}));
+        QCOMPARE(column(shown, ListCheckModel::AlgorithmColumn), (QStringList{"MD5", "SHA-256"}));
+        QCOMPARE(column(shown, ListCheckModel::ResultColumn), (QStringList{"OK", "not checked: not MD5"}));
+        QCOMPARE(
+            shown->index(1, ListCheckModel::ResultColumn).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Line 2 holds a SHA-256 digest; the list's name says MD5, so the line is passed over."));
+        const auto* summary = window->findChild<QLabel*>("summary");
+        QCOMPARE(summary->text(), QStringLiteral("1 OK \u00b7 1 not checked"));
+        QVERIFY(!summary->autoFillBackground());
+        QTest::mouseClick(window->findChild<QCheckBox*>("problemsOnly"), Qt::LeftButton);
+        QCOMPARE(column(shown, ListCheckModel::NameColumn), QStringList{"other.iso"});
+        // The report is md5sum -c's, which prints nothing for such a line.
+        QCOMPARE(window->report(), QByteArray("right.iso: OK\n"));
+        window->close();
     }
 
     // The windows' owner going while lists are still being read: the reads end on the pool and their

@@ -126,9 +126,10 @@ private slots:
 
         // Another signed list appended: GnuPG refuses the whole, and none of its text gives a row. What
         // looks like a signature but cannot be verified is an alarm.
-        const QString refused = QStringLiteral(
-            "no file with a checksum \u00b7 the signature cannot be verified (damaged, or made with a digest GnuPG "
-            "rejects) (gpg: Bad data) \u00b7 %1 lines outside the signed text are no part of the list");
+        const QString refused =
+            QStringLiteral("no properly formatted checksum lines found \u00b7 the signature cannot be verified "
+                           "(damaged, or made with a digest GnuPG "
+                           "rejects) (gpg: Bad data) \u00b7 %1 lines outside the signed text are no part of the list");
         const QByteArray secondBlock =
             m_publisher->sign(entry("extra\n", "extra.iso"), {QStringLiteral("--clearsign")});
         const QString twoBlocks =

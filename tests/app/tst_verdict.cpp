@@ -68,6 +68,29 @@ private slots:
             << "hello" << First::Running << "" << 10 << S::Waiting << "not a digest" << neutral;
         QTest::newRow("a line for another file") << emptyMd5 + "  other.iso" << First::Holds << emptyMd5 << -1
                                                  << S::OtherFile << "a line for another file" << red;
+
+        // Digests as web pages print them: the label names the algorithm, so a difference says so without "?".
+        QTest::newRow("labelled, equal") << "SHA-256 checksum: " + emptySha256 << First::Holds << emptySha256 << -1
+                                         << S::Matches << "SHA-256 \u00B7 matches" << green;
+        QTest::newRow("labelled, different") << "sha512:" + wrongSha512 << First::Holds << emptySha512 << -1
+                                             << S::Differs << "SHA-512 \u00B7 differs" << red;
+        QTest::newRow("labelled, not a line for a file named MD5")
+            << "md5sum: " + emptyMd5 << First::Holds << emptyMd5 << -1 << S::Matches << "MD5 \u00B7 matches" << green;
+        QTest::newRow("colon pairs, equal") << "d4:1d:8c:d9:8f:00:b2:04:e9:80:09:98:ec:f8:42:7e" << First::Holds
+                                            << emptyMd5 << -1 << S::Matches << "MD5 \u00B7 matches" << green;
+        QTest::newRow("no-break and zero-width spaces around, equal")
+            << QStringLiteral("\u00A0\u200B") + emptyMd5 + QStringLiteral("\uFEFF") << First::Holds << emptyMd5 << -1
+            << S::Matches << "MD5 \u00B7 matches" << green;
+        // A label and a length that disagree are never green, whatever the file's digest.
+        QTest::newRow("SHA-256 label on an MD5, the file's MD5")
+            << "SHA256: " + emptyMd5 << First::Holds << emptyMd5 << -1 << S::NotOfAlgorithm << "not a SHA-256 digest"
+            << red;
+        QTest::newRow("MD5 label on a SHA-256") << "MD5 = " + emptySha256 << First::Holds << emptyMd5 << -1
+                                                << S::NotOfAlgorithm << "not an MD5 digest" << red;
+        QTest::newRow("label and length disagree, no first file")
+            << "SHA256: " + emptyMd5 << First::Empty << "" << -1 << S::Waiting << "not a SHA-256 digest" << neutral;
+        QTest::newRow("label and length disagree, first file still read")
+            << "SHA256: " + emptyMd5 << First::Running << "" << 10 << S::Waiting << "not a SHA-256 digest" << neutral;
     }
     void verdict() {
         QFETCH(QString, check);

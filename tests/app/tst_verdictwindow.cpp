@@ -161,6 +161,54 @@ private slots:
         QCOMPARE(box("txtVerify")->text(), digestOf(Algorithm::Md5, m_data));
     }
 
+    // Digests pasted as web pages and release notes print them: a label names the algorithm (no question
+    // mark, never "a line for another file"), colon pairs, invisible spaces around; a label whose algorithm
+    // is not the digest's length's is never green.
+    void pastedFromTheWeb_data() {
+        QTest::addColumn<QString>("text"); // %1: the SHA-256 of the file, %2: its MD5, %3: its MD5 in colon pairs
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("green");
+        QTest::newRow("SHA256: hex") << "SHA256: %1"
+                                     << "SHA-256 \u00B7 matches" << true;
+        QTest::newRow("sha256:hex") << "sha256:%1"
+                                    << "SHA-256 \u00B7 matches" << true;
+        QTest::newRow("SHA-256 checksum: hex") << "SHA-256 checksum: %1"
+                                               << "SHA-256 \u00B7 matches" << true;
+        QTest::newRow("MD5 = hex") << "MD5 = %2"
+                                   << "MD5 \u00B7 matches" << true;
+        QTest::newRow("md5sum: hex") << "md5sum: %2"
+                                     << "MD5 \u00B7 matches" << true;
+        QTest::newRow("colon pairs") << "%3"
+                                     << "MD5 \u00B7 matches" << true;
+        QTest::newRow("no-break spaces around") << "\u00A0%1\u00A0"
+                                                << "SHA-256 \u00B7 matches" << true;
+        QTest::newRow("zero-width spaces around") << "\u200B%2\uFEFF"
+                                                  << "MD5 \u00B7 matches" << true;
+        QTest::newRow("SHA-256 label on the MD5") << "SHA256: %2"
+                                                  << "not a SHA-256 digest" << false;
+    }
+    void pastedFromTheWeb() {
+        QFETCH(QString, text);
+        QFETCH(QString, words);
+        QFETCH(bool, green);
+        const QString md5 = digestOf(Algorithm::Md5, m_data);
+        QStringList pairs;
+        for (int i = 0; i < md5.size(); i += 2)
+            pairs << md5.mid(i, 2);
+        m_form = m_fx.makeForm(m_file);
+        m_form->Form_Load();
+        QCOMPARE(box("txtVerify")->text(), md5);
+        QString pasted = text;
+        pasted.replace(QLatin1String("%1"), digestOf(Algorithm::Sha256, m_data))
+            .replace(QLatin1String("%2"), md5)
+            .replace(QLatin1String("%3"), pairs.join(QLatin1Char(':')));
+        QGuiApplication::clipboard()->setText(pasted);
+        m_form->cbPaste_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
+        QCOMPARE(box("txtClipboard")->BackColor(), green ? frmMain::matchColor : frmMain::mismatchColor);
+        QCOMPARE(box("txtClipboard")->toolTip(), QString());
+    }
+
     void changeDuringARead() {
         m_form = m_fx.makeForm(m_file);
         m_form->Form_Load();

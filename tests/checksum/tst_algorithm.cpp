@@ -59,6 +59,35 @@ private slots:
         QCOMPARE(found ? int(*found) : -1, algorithm);
     }
 
+    // The labels of web pages and release notes: the name in any case, its hyphen optional, and a word after.
+    void labels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("algorithm"); // -1: no label
+        QTest::newRow("SHA256") << "SHA256" << int(Algorithm::Sha256);
+        QTest::newRow("sha256") << "sha256" << int(Algorithm::Sha256);
+        QTest::newRow("SHA-256 checksum") << "SHA-256 checksum" << int(Algorithm::Sha256);
+        QTest::newRow("MD5, blanks around") << " MD5 " << int(Algorithm::Md5);
+        QTest::newRow("md5sum") << "md5sum" << int(Algorithm::Md5);
+        QTest::newRow("Sha-1 Hash") << "Sha-1 Hash" << int(Algorithm::Sha1);
+        QTest::newRow("SHA512 digest") << "SHA512 digest" << int(Algorithm::Sha512);
+        QTest::newRow("sha-384sum") << "sha-384sum" << int(Algorithm::Sha384);
+        QTest::newRow("SHA2-224") << "SHA2-224" << int(Algorithm::Sha224);
+        QTest::newRow("two words after") << "SHA256 checksum hash" << -1;
+        QTest::newRow("a word alone") << "checksum" << -1;
+        QTest::newRow("a word before") << "the SHA256" << -1;
+        QTest::newRow("a blank inside the name") << "SHA 256" << -1;
+        QTest::newRow("SHA3-256 is not ours") << "SHA3-256" << -1;
+        QTest::newRow("a file name") << "a.iso" << -1;
+        QTest::newRow("lists' names are no labels") << "SHA256SUMS" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void labels() {
+        QFETCH(QString, label);
+        QFETCH(int, algorithm);
+        const std::optional<Algorithm> found = Algorithms::fromLabel(label.toStdString());
+        QCOMPARE(found ? int(*found) : -1, algorithm);
+    }
+
     void lengthsThatNameNoAlgorithm() {
         for (const std::size_t digits : {0, 31, 33, 48, 63, 65, 127, 129})
             QVERIFY2(!Algorithms::fromHexLength(digits), QByteArray::number(qulonglong(digits)));

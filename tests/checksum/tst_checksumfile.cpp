@@ -62,7 +62,7 @@ private slots:
             << "# made by hand\n\nnot an entry\n" + D1.left(31) + "  a.iso\n" + D1 + "0  a.iso\n" + D1 + "a.iso\n" +
                    D1 + "  \n" + D1 + D1 + "  a.iso\nSHA1 (a.iso) = " + D1 + "\nMD5 (a.iso) = " + D1.left(31) +
                    "\nMD5 (a.iso) " + D1 + "\n" + D3 + "  a.iso"
-            << QByteArray("a.iso") << D1 + D1 << 8; // 64 digits: a SHA-256 entry, by their length
+            << QByteArray("a.iso") << D3 << 12; // 64 digits are SHA-256's: set aside in a list named for MD5
         QTest::newRow("prefix of another name")
             << D1 + "  a.iso.part\n" + D2 + "  a.iso" << QByteArray("a.iso") << D2 << 2;
         QTest::newRow("longer name than the listed one")

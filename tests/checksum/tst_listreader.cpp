@@ -64,6 +64,7 @@ struct Read {
     int longLines = 0;
     bool disagrees = false;
     int malformedLines = 0;
+    QList<int> malformedAt;
 };
 
 // Reads contents fed in pieces of `piece` bytes (0: all at once).
@@ -74,7 +75,9 @@ Read readIn(const QByteArray& listName, const QByteArray& contents, int piece) {
     for (std::size_t at = 0; at < bytes.size(); at += step)
         reader.feed(bytes.substr(at, step));
     reader.finish();
-    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value(), reader.malformedLines()};
+    const std::vector<int> at = reader.malformedLineNumbers();
+    return {describe(reader.entries()), reader.longLines(), reader.disagreement().has_value(), reader.malformedLines(),
+            QList<int>(at.begin(), at.end())};
 }
 
 } // namespace
@@ -104,6 +107,15 @@ private slots:
         QTest::newRow("gnu, algorithm by length")
             << QByteArray("CHECKSUMS") << S256 + "  a.iso\n" + S1 + "  b.iso\n"
             << QStringList{entry("a.iso", S256, "sha256", 1), entry("b.iso", S1, "sha1", 2)};
+        // As md5sum -c reads them: blanks before the digest, a tab for the first blank after it. A tab after
+        // that blank is the name's.
+        QTest::newRow("gnu, blanks before, tabs after")
+            << QByteArray("MD5SUMS") << "  " + M1 + "  a.iso\n\t" + M2 + "\tb.iso\n \t" + M1 + "\t*c.iso\n"
+            << QStringList{entry("a.iso", M1, "md5", 1), entry("b.iso", M2, "md5", 2), entry("c.iso", M1, "md5", 3)};
+        QTest::newRow("gnu, a tab that begins the name")
+            << QByteArray("MD5SUMS") << M1 + " \tb.iso" << QStringList{entry("\tb.iso", M1, "md5", 1)};
+        QTest::newRow("gnu escaped, blanks before") << QByteArray("MD5SUMS") << " \t \\" + M1 + "  a\\\\b\n"
+                                                    << QStringList{entry("a\\b", M1, "md5", 1)};
         QTest::newRow("gnu, unknown length is no entry")
             << QByteArray("CHECKSUMS") << M1 + "00  a.iso\n" + M1.left(31) + "  a.iso" << QStringList{};
 
@@ -124,6 +136,8 @@ private slots:
         QTest::newRow("bsd, tag and length disagree")
             << QByteArray("CHECKSUM") << "SHA256 (a.iso) = " + M1 << QStringList{};
         QTest::newRow("bsd, unknown tag") << QByteArray("CHECKSUM") << "BLAKE2b (a.iso) = " + S512 << QStringList{};
+        QTest::newRow("bsd, blanks before the tag")
+            << QByteArray("MD5SUMS") << "\t MD5 (a.iso) = " + M1 << QStringList{entry("a.iso", M1, "md5", 1)};
         QTest::newRow("bsd escaped") << QByteArray("CHECKSUM") << "\\MD5 (a\\\\b) = " + M1
                                      << QStringList{entry("a\\b", M1, "md5", 1)};
 
@@ -138,6 +152,26 @@ private slots:
         QTest::newRow("sidecar, gnu line") << QByteArray("a.iso.sha1") << S1 + " *a.iso\n"
                                            << QStringList{entry("a.iso", S1, "sha1", 1)};
         QTest::newRow("digest alone in a list is no entry") << QByteArray("MD5SUMS") << M1 + "\n" << QStringList{};
+        // Only when it is the text's one line that is neither blank nor a comment.
+        QTest::newRow("sidecar, digest among comments and empty lines")
+            << QByteArray("a.iso.md5") << "# made by hand\n\n" + M1 + "\n\n"
+            << QStringList{entry("a.iso", M1, "md5", 3)};
+        QTest::newRow("sidecar, an HTML page with a digest in it")
+            << QByteArray("BROKEN.md5") << "<html>\n<body>\n<p>\n" + M1 + "\n</p>\n</body>\n</html>\n"
+            << QStringList{};
+        QTest::newRow("sidecar, two digests alone") << QByteArray("a.iso.md5") << M1 + "\n" + M2 + "\n"
+                                                    << QStringList{};
+        QTest::newRow("sidecar, a digest alone and a line") << QByteArray("a.iso.md5") << M2 + "\n" + M1 + "  a.iso\n"
+                                                            << QStringList{entry("a.iso", M1, "md5", 2)};
+        QTest::newRow("sidecar, clear-signed: the signed text's only line")
+            << QByteArray("a.iso.sha256") << "notes\n" + clearSigned(S256 + "\n")
+            << QStringList{entry("a.iso", S256, "sha256", 5)};
+
+        // Where the name gives the algorithm, lines in another one are set aside.
+        QTest::newRow("a line of another algorithm")
+            << QByteArray("MD5SUMS")
+            << M1 + "  a.iso\n" + S256 + "  b.iso\nSHA1 (c.iso) = " + S1 + "\n" + M2 + "  d.iso\n"
+            << QStringList{entry("a.iso", M1, "md5", 1), entry("d.iso", M2, "md5", 4)};
 
         // The grouped form: hex in groups, long names and long digests wrapped.
         QTest::newRow("grouped md5") << QByteArray("sums.txt")
@@ -320,40 +354,56 @@ private slots:
     void malformedLines_data() {
         QTest::addColumn<QByteArray>("listName");
         QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<int>("malformed");
+        QTest::addColumn<QList<int>>("malformed"); // their line numbers
         QTest::addColumn<int>("entries");
-        QTest::newRow("none") << QByteArray("MD5SUMS") << M1 + "  a\n" + M2 + " *b\n" << 0 << 2;
+        QTest::newRow("none") << QByteArray("MD5SUMS") << M1 + "  a\n" + M2 + " *b\n" << QList<int>{} << 2;
         QTest::newRow("words, blanks and comments")
             << QByteArray("MD5SUMS") << "garbage\n" + M1 + "  a\n# comment\n\n  \nmore garbage\r\n"
-            << 3 << 1;
+            << QList<int>{1, 5, 6} << 1;
         QTest::newRow("digest too short") << QByteArray("list.txt") << QByteArray("abc123  a.iso\n") + M1 + "  b\n"
-                                          << 1 << 1;
-        QTest::newRow("bad escape") << QByteArray("MD5SUMS") << "\\" + M1 + "  a\\qb\n" << 1 << 0;
+                                          << QList<int>{1} << 1;
+        QTest::newRow("bad escape") << QByteArray("MD5SUMS") << "\\" + M1 + "  a\\qb\n" << QList<int>{1} << 0;
         QTest::newRow("spread over lines") << QByteArray("list.txt")
                                            << "a.iso: " + grouped(M1, 2).left(23) + "\n  " + grouped(M1, 2).mid(24) +
                                                   "\nMD5 hash of C:\\x\\b.iso:\n\n" + M2 + "\n"
-                                           << 0 << 2;
+                                           << QList<int>{} << 2;
+        // A record's first line is the one counted, also when the line that ends it is counted too.
         QTest::newRow("header without its digest")
-            << QByteArray("list.txt") << QByteArray("MD5 hash of C:\\x\\b.iso:\nnot hex\nname alone:\n") << 3 << 0;
+            << QByteArray("list.txt") << QByteArray("MD5 hash of C:\\x\\b.iso:\nnot hex\nname alone:\n")
+            << QList<int>{1, 2, 3} << 0;
         QTest::newRow("comment that looks like a name")
-            << QByteArray("list.txt") << QByteArray("# note: ab\n") << 0 << 0;
-        QTest::newRow("sidecar") << QByteArray("a.iso.md5") << "zz\n" + M1 + "\n" << 1 << 1;
+            << QByteArray("list.txt") << QByteArray("# note: ab\n") << QList<int>{} << 0;
+        // A digest alone beside another line is no sidecar's entry: both lines count.
+        QTest::newRow("sidecar") << QByteArray("a.iso.md5") << "zz\n" + M1 + "\n" << QList<int>{1, 2} << 0;
+        QTest::newRow("an HTML page saved as a sidecar")
+            << QByteArray("BROKEN.md5") << "<html>\n<body>\n\n" + M1 + "\n</body>\n</html>\n"
+            << QList<int>{1, 2, 4, 5, 6} << 0;
+        // md5sum -c reads a comment only at the line's start, and a line of blanks as no blank line.
+        QTest::newRow("indented comment, blanks alone") << QByteArray("MD5SUMS") << "  # note\n\t\n" + M1 + "  a\n"
+                                                        << QList<int>{1, 2} << 1;
+        QTest::newRow("lines of another algorithm")
+            << QByteArray("MD5SUMS") << "x\n" + M1 + "  a\n" + S256 + "  b\nSHA1 (c) = " + S1 + "\ny\n"
+            << QList<int>{1, 3, 4, 5} << 1;
+        // The file's own numbering: the armour's three lines come first.
         QTest::newRow("clear-signed: the signed text's only")
-            << QByteArray("MD5SUMS") << "junk before\n" + clearSigned(M1 + "  a\nbad\n- " + M2 + "  b\n") << 1 << 2;
+            << QByteArray("MD5SUMS") << "junk before\n" + clearSigned(M1 + "  a\nbad\n- " + M2 + "  b\n")
+            << QList<int>{6} << 2;
     }
     void malformedLines() {
         QFETCH(QByteArray, listName);
         QFETCH(QByteArray, contents);
-        QFETCH(int, malformed);
+        QFETCH(QList<int>, malformed);
         QFETCH(int, entries);
         for (int piece : {0, 1, 5}) {
             const Read read = readIn(listName, contents, piece);
-            QCOMPARE(read.malformedLines, malformed);
+            QCOMPARE(read.malformedAt, malformed);
+            QCOMPARE(read.malformedLines, int(malformed.size()));
             QCOMPARE(int(read.entries.size()), entries);
         }
         const ChecksumList::ReadResult read =
             ChecksumList::readText(listName.toStdString(), std::string_view(contents.constData(), contents.size()));
-        QCOMPARE(read.malformedLines, malformed);
+        QCOMPARE(QList<int>(read.malformedLineNumbers.begin(), read.malformedLineNumbers.end()), malformed);
+        QCOMPARE(read.malformedLines, int(malformed.size()));
     }
 
     // The algorithm a list's name gives; a list whose digests are of another is not to be used.
@@ -389,30 +439,60 @@ private slots:
         QTest::addColumn<QByteArray>("listName");
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("disagrees");
-        QTest::newRow("SHA256SUMS of md5 digests") << QByteArray("SHA256SUMS") << M1 + "  a.iso\n" << true;
-        QTest::newRow("a.iso.md5 of a sha-256") << QByteArray("a.iso.md5") << S256 << true;
-        QTest::newRow("MD5SUMS with a sha1 tag") << QByteArray("MD5SUMS") << "SHA1 (a) = " + S1 << true;
+        QTest::addColumn<bool>("refused"); // no line agrees: the list is not used
+        QTest::newRow("SHA256SUMS of md5 digests") << QByteArray("SHA256SUMS") << M1 + "  a.iso\n" << true << true;
+        QTest::newRow("a.iso.md5 of a sha-256") << QByteArray("a.iso.md5") << S256 << true << true;
+        QTest::newRow("MD5SUMS with a sha1 tag") << QByteArray("MD5SUMS") << "SHA1 (a) = " + S1 << true << true;
+        QTest::newRow("MD5SUMS of sha-256 digests, words between")
+            << QByteArray("MD5SUMS") << S256 + "  a\n# b\nwords\n" + S256 + "  c\n"
+            << true << true;
+        // The line is set aside; the others are checked.
         QTest::newRow("one wrong line of many") << QByteArray("SHA1SUMS") << S1 + "  a\n" + S1 + "  b\n" + M1 + "  c\n"
-                                                << true;
-        QTest::newRow("agree") << QByteArray("SHA1SUMS") << S1 + "  a\nSHA1 (b) = " + S1 << false;
+                                                << true << false;
+        QTest::newRow("agree") << QByteArray("SHA1SUMS") << S1 + "  a\nSHA1 (b) = " + S1 << false << false;
         QTest::newRow("unnamed list of mixed algorithms") << QByteArray("CHECKSUM") << S1 + "  a\n" + M1 + "  b\n"
-                                                          << false;
+                                                          << false << false;
         QTest::newRow("outside the signed text")
             << QByteArray("SHA256SUMS") << clearSigned(S256 + "  a\n") + M1 + "  a\n"
-            << false;
+            << false << false;
     }
     void nameAndLengthDisagree() {
         QFETCH(QByteArray, listName);
         QFETCH(QByteArray, contents);
         QFETCH(bool, disagrees);
+        QFETCH(bool, refused);
         QCOMPARE(readIn(listName, contents, 0).disagrees, disagrees);
 
         FileTree dir;
         const QString list = dir.write(QString::fromUtf8(listName), contents);
         const auto read = ChecksumList::readList(QFile::encodeName(list).toStdString());
         using Status = ChecksumList::ReadResult::Status;
-        QCOMPARE(read.status, disagrees ? Status::NameDisagrees : Status::Read);
-        QCOMPARE(read.entries.empty(), disagrees);
+        QCOMPARE(read.status, refused ? Status::NameDisagrees : Status::Read);
+        QCOMPARE(read.entries.empty(), refused);
+        QCOMPARE(read.differs.has_value(), disagrees);
+        QCOMPARE(read.setAside.empty(), refused || !disagrees);
+    }
+
+    // Lines in another algorithm than the list's name gives are no entries, but are kept aside, by the same
+    // filter as the entries, for a window to show them unchecked.
+    void linesSetAside() {
+        FileTree dir;
+        const QString list = dir.write("MD5SUMS", M1 + "  a.iso\n" + S256 + "  b.iso\n# c\nSHA1 (sub/c.iso) = " + S1 +
+                                                      "\n" + M2 + "  d.iso\n");
+        const std::string path = QFile::encodeName(list).toStdString();
+        const auto all = ChecksumList::readList(path);
+        QCOMPARE(all.status, ChecksumList::ReadResult::Status::Read);
+        QCOMPARE(describe(all.entries), (QStringList{entry("a.iso", M1, "md5", 1), entry("d.iso", M2, "md5", 5)}));
+        QCOMPARE(describe(all.setAside),
+                 (QStringList{entry("b.iso", S256, "sha256", 2), entry("sub/c.iso", S1, "sha1", 4)}));
+        QCOMPARE(all.entryCount, 2);
+        QCOMPARE(all.malformedLineNumbers, (std::vector<int>{2, 4}));
+        QCOMPARE(all.differs->line, 2);
+
+        const auto forC = ChecksumList::findEntries(path, (QFileInfo(list).path() + "/sub/c.iso").toStdString());
+        QCOMPARE(forC.status, ChecksumList::ReadResult::Status::Read);
+        QVERIFY(forC.entries.empty());
+        QCOMPARE(describe(forC.setAside), QStringList{entry("sub/c.iso", S1, "sha1", 4)});
     }
 
     // Whole files: read however long, the entries for one file found, what cannot be read said.

@@ -135,6 +135,15 @@ private slots:
             << Files{{"SHA256SUMS", M1 + "  a.iso\n"}, {"MD5SUMS", M1 + "  a.iso\n"}}
             << QStringList{source("MD5SUMS", 1, "md5", M1)}
             << QStringList{"MD5SUMS=entries", "SHA256SUMS=name disagrees"};
+        // A line in another algorithm is set aside: the list still gives its other lines, and says why it has
+        // none for the file when that is the one set aside.
+        QTest::newRow("a line of another algorithm among a list's")
+            << Files{{"MD5SUMS", S256 + "  a.iso\n" + M2 + "  b.iso\n"},
+                     {"SHA1SUMS", S1 + "  b.iso\n" + M1 + "  c.iso\n"}}
+            << QStringList{} << QStringList{"MD5SUMS=name disagrees", "SHA1SUMS=no line"};
+        QTest::newRow("an HTML page saved as the own sidecar")
+            << Files{{"a.iso.md5", "<html>\n<body>\n" + M1 + "\n</body>\n</html>\n"}} << QStringList{}
+            << QStringList{"a.iso.md5=no entries"};
         QTest::newRow("nothing usable, and why")
             << Files{{"MD5SUMS/", {}}, {"md5sum.txt", "# nothing here\n"}, {"SHA1SUMS", S1 + "  b.iso\n"}}
             << QStringList{} << QStringList{"MD5SUMS=not a file", "SHA1SUMS=no line", "md5sum.txt=no entries"};
@@ -312,6 +321,43 @@ private slots:
         QTest::newRow("hex of no algorithm's length") << " " + M1.left(31) + "\n"
                                                       << "text" << M1.left(31) << "" << 0;
         QTest::newRow("words") << QByteArray("not a digest\n") << "text" << QByteArray("not a digest") << "" << 0;
+
+        // As web pages and release notes print a digest: labelled, in colon pairs, with the no-break and
+        // zero-width spaces they are copied with.
+        const QByteArray pairs = "d4:1d:8c:d9:8f:00:b2:04:e9:80:09:98:ec:f8:42:7e";
+        QTest::newRow("SHA256: hex") << "SHA256: " + S256 << "digest" << S256 << "sha256" << 1;
+        QTest::newRow("sha256:hex, the container images' form")
+            << "sha256:" + S256 << "digest" << S256 << "sha256" << 1;
+        QTest::newRow("SHA-256 checksum: hex")
+            << "SHA-256 checksum: " + S256.toUpper() << "digest" << S256 << "sha256" << 1;
+        QTest::newRow("MD5 = hex") << "MD5 = " + M1 << "digest" << M1 << "md5" << 1;
+        QTest::newRow("md5sum: hex") << "md5sum: " + M1 + "\n"
+                                     << "digest" << M1 << "md5" << 1;
+        QTest::newRow("colon pairs") << pairs << "digest" << M1 << "md5" << 0;
+        QTest::newRow("colon pairs in capitals, labelled") << "MD5: " + pairs.toUpper() << "digest" << M1 << "md5" << 1;
+        QTest::newRow("no-break spaces around") << "\xC2\xA0" + M1 + "\xC2\xA0\xC2\xA0"
+                                                << "digest" << M1 << "md5" << 0;
+        QTest::newRow("zero-width space before, byte order mark after") << "\xE2\x80\x8B" + M1 + "\xEF\xBB\xBF\n"
+                                                                        << "digest" << M1 << "md5" << 0;
+        QTest::newRow("a no-break space after the label") << "SHA256:\xC2\xA0" + S256 + "\xE2\x80\x8B"
+                                                          << "digest" << S256 << "sha256" << 1;
+        QTest::newRow("a heading, then the label")
+            << "ubuntu.iso\nSHA256: " + S256 << "digest" << S256 << "sha256" << 2;
+        QTest::newRow("a line for another file, then a label")
+            << M2 + "  b.iso\nMD5: " + M1 << "digest" << M1 << "md5" << 2;
+        // Never a match: the label says which algorithm, the length says another.
+        QTest::newRow("label and length disagree") << "SHA256: " + M1 << "not of algorithm" << M1 << "sha256" << 1;
+        QTest::newRow("one label of several disagrees")
+            << "MD5: " + M1 + "\nSHA1: " + S256 << "not of algorithm" << S256 << "sha1" << 2;
+        QTest::newRow("colon pairs of no algorithm's length")
+            << QByteArray("d4:1d:8c") << "text" << QByteArray("d4:1d:8c") << "" << 0;
+        QTest::newRow("colon groups that are no pairs") << QByteArray("d41:d8c:d98f00b204e9800998ecf8427e") << "text"
+                                                        << QByteArray("d41:d8c:d98f00b204e9800998ecf8427e") << "" << 0;
+        QTest::newRow("a label with words after")
+            << QByteArray("SHA256: see below") << "text" << QByteArray("SHA256: see below") << "" << 0;
+        QTest::newRow("a label that is no algorithm's is a name")
+            << QByteArray("notes: D4 1D 8C D9 8F 00 B2 04  E9 80 09 98 EC F8 42 7E") << "other" << QByteArray("notes")
+            << "" << 1;
     }
     void checkText() {
         QFETCH(QByteArray, text);
@@ -321,7 +367,7 @@ private slots:
         QFETCH(int, line);
         const CheckText::Reading reading = CheckText::read(text.toStdString(), "a.iso");
         using Kind = CheckText::Reading::Kind;
-        const QString kinds[] = {"empty", "digest", "other", "text"};
+        const QString kinds[] = {"empty", "digest", "other", "text", "not of algorithm"};
         QCOMPARE(kinds[int(reading.kind)], kind);
         QCOMPARE(QByteArray::fromStdString(reading.kind == Kind::OtherFile ? reading.otherName : reading.digest),
                  digest);
@@ -355,6 +401,12 @@ private slots:
             << M1 + "  dl/A.ISO\n" + M2 + "  b.iso\n" + S256 + "  a.iso\n"
             << QStringList{line(M1, "md5", false, 1), line(S256, "sha256", false, 3)};
         QTest::newRow("only another file") << M1 + "  b.iso\n" << QStringList{};
+        QTest::newRow("labels on their lines, as release notes give them")
+            << "Checksums\nMD5: " + M1 + "\nSHA-256: " + S256 + "\n"
+            << QStringList{line(M1, "md5", true, 2), line(S256, "sha256", true, 3)};
+        QTest::newRow("a line for the file, then a label")
+            << S256 + "  a.iso\nmd5sum = " + M1
+            << QStringList{line(S256, "sha256", false, 1), line(M1, "md5", true, 2)};
         QTest::newRow("words") << QByteArray("not a digest") << QStringList{};
     }
     void checkTextLines() {
