@@ -388,9 +388,9 @@ void frmMain::Form_Load() {
     guarded(lcStartup(), "set the busy animation's background",
             [&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
     guarded(lcStartup(), "hide the busy animation", [&] { AniGif2->setVisible(false); });
-    // 5. The clipboard's text goes into the check field.
+    // 5. The clipboard's text goes into the check field when it reads as a digest or a checksum line.
     // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
-    guarded(lcStartup(), "paste the clipboard", [&] { m_check->paste(m_services.clipboard.text()); });
+    guarded(lcStartup(), "paste the clipboard", [&] { m_check->pasteAtStartUp(m_services.clipboard.text()); });
     // 6. Show the window centred, with the background taking the focus, and let it paint.
     guarded(lcStartup(), "centre the window", [&] { FormSupport::centreOnScreen(this); });
     guarded(lcStartup(), "focus the background", [&] { Picture1->setFocus(); });
@@ -440,6 +440,10 @@ void frmMain::updateColours() {
     Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
     if (judged.state == Verdict::State::Reading && reading.algorithm && m_first->hasFailed(*reading.algorithm))
         judged.state = Verdict::State::CannotRead;
+    // The clipboard's text at start-up was not the user's choice: no alarm of its own before the lists beside
+    // the file have answered, and none ever from a digest known only by its length.
+    if (m_check->holdsStartUpText())
+        judged = Verdict::fromStartUp(judged, reading, m_check->isLookingBeside());
     // The lists' signatures: an altered list is red whatever the digest says, and nothing is green before
     // the signature is known. The words come first, so the colour never shows without them.
     const Verdict::Shown shown =
