@@ -6,6 +6,7 @@
 #include "app/products/ProductsInstance.h"
 #include "app/products/frmProducts.h"
 #include "app/support/ErrorReporter.h"
+#include "app/support/EventLoopWait.h"
 #include "app/support/Fonts.h"
 #include "app/widgets/LinkLabel.h"
 #include "checksum/engine/OpenSslHashService.h"
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -65,18 +67,20 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
                             .clipboard = *clipboard,
                             .background = background,
                             .yield = [&eventLoopYield] { eventLoopYield(); },
-                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); }};
+                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); },
+                            .waitUntil = EventLoopWait::until};
 
     ProductsInstance products(services);
     // The program ends when its last window is gone; the main window object lives until then.
     frmMain form(
-        services, hashService, errors, [&products] { products.show(); }, QByteArray::fromStdString(commandLine.path));
+        services, hashService, errors, [&products] { products.show(); }, std::filesystem::path(commandLine.path));
     // The load handler runs inside the event loop, so closing the window during the start-up digest
     // ends the program like any other close.
     // A dropped list is read on the pool, so a long list or a hung share never holds the main window; should
     // the last window close first, the program ends and the list read goes nowhere.
-    QObject::connect(&form, &frmMain::listCheckRequested, &listWindows,
-                     [&listWindows](const QByteArray& path) { listWindows.openInBackground(path.toStdString()); });
+    QObject::connect(
+        &form, &frmMain::listCheckRequested, &listWindows,
+        [&listWindows](const std::filesystem::path& path) { listWindows.openInBackground(path.string()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
     return QApplication::exec();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
 
 // File names as the file system knows them. Qt hands a path from a dialog or a drop as text, and shows a
@@ -20,5 +22,15 @@ std::optional<QByteArray> bytesOf(const QString& path);
 // the name's bytes, used as they are, so a name that is no valid text still names its own file. Nothing
 // for an address of no file on this machine (a web address, a file on another host).
 std::optional<QByteArray> localPathOf(const QUrl& address);
+
+// A path as the windows show it: its bytes decoded as file names are, with replacement characters where
+// they are no text. The one way from a path to its text; the path itself is never rebuilt from it.
+inline QString forDisplay(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
 
 } // namespace FileNames

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class ClipboardReader;
@@ -23,4 +24,7 @@ struct Services {
     std::function<void()> yield;
     // Lets the event loop run now (after showing a window, before work starts).
     std::function<void()> yieldNow;
+    // Lets the event loop run until ready() holds or the deadline passes, blocked between events rather
+    // than spinning; says whether ready() held.
+    std::function<bool(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline)> waitUntil;
 };

@@ -7,14 +7,11 @@
 
 namespace {
 
-std::filesystem::path localPath(const QByteArray& path) {
-    return std::filesystem::path(path.toStdString());
-}
-
 // The lookup's answer, with the lists that may be signed (a signature file beside one is looked for here,
 // off the window's thread): every one of them, with or without an entry for the file, since a list whose
 // signature fails is an alarm whatever it names.
-ChecksumLookup::Result answer(const QByteArray& target, const QByteArray& checksumFile, ListSearch::Result lists) {
+ChecksumLookup::Result answer(const std::filesystem::path& target, const std::filesystem::path& checksumFile,
+                              ListSearch::Result lists) {
     ChecksumLookup::Result result{target, checksumFile, std::move(lists), {}, {}};
     for (const ListSearch::ListOutcome& list : result.lists.lists) {
         if (list.kind != ListSearch::ListOutcome::Kind::NotAFile &&
@@ -65,32 +62,32 @@ template <typename Work> void ChecksumLookup::start(Work work, const Result& fai
                      [this](const Result& result) { emit answered(result); });
 }
 
-void ChecksumLookup::findBeside(const QByteArray& target) {
+void ChecksumLookup::findBeside(const std::filesystem::path& target) {
     start(
-        [target, path = localPath(target)](std::stop_token stop) {
+        [target](std::stop_token stop) {
             ListSearch::Options options;
             options.stop = stop;
-            return answer(target, {}, ListSearch::search(path, options));
+            return answer(target, {}, ListSearch::search(target, options));
         },
         Result{target, {}, {}, {}, {}});
 }
 
-void ChecksumLookup::lookUp(const QByteArray& checksumFile, const QByteArray& target) {
+void ChecksumLookup::lookUp(const std::filesystem::path& checksumFile, const std::filesystem::path& target) {
     ListSearch::ListOutcome outcome;
-    outcome.list = localPath(checksumFile).filename().string();
+    outcome.list = checksumFile.filename().string();
     outcome.kind = ListSearch::ListOutcome::Kind::Unreadable;
     outcome.reason = "it could not be read";
     ListSearch::Result unreadable;
     unreadable.lists.push_back(outcome);
     start(
-        [checksumFile, target, file = localPath(checksumFile), path = localPath(target)](std::stop_token stop) {
+        [checksumFile, target](std::stop_token stop) {
             ListSearch::Options options;
             options.stop = stop;
-            Result result = answer(target, checksumFile, ListSearch::searchList(file, path, options));
+            Result result = answer(target, checksumFile, ListSearch::searchList(checksumFile, target, options));
             // Nothing in it is a list's entry: it may hold a digest alone, as a web page's copy does.
             if (result.lists.lists.size() == 1 &&
                 result.lists.lists.front().kind == ListSearch::ListOutcome::Kind::NoEntries)
-                result.text = firstBytes(file, textLimit);
+                result.text = firstBytes(checksumFile, textLimit);
             return result;
         },
         Result{target, checksumFile, unreadable, {}, {}});

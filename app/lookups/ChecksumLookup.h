@@ -3,13 +3,10 @@
 #include "app/lookups/BackgroundRequest.h"
 #include "checksum/lists/ListSearch.h"
 
-#include <QByteArray>
 #include <QObject>
-#include <QString>
+#include <filesystem>
 #include <stop_token>
 
-// Paths are the file system's bytes.
-//
 // Reads checksum files away from the user-interface thread, on the program's pool for background work,
 // so a folder on a slow share never holds up the window, and hands each answer back on the window's
 // thread. Only the answer to the latest request is delivered: a new request (or cancel()) supersedes the
@@ -19,9 +16,9 @@ class ChecksumLookup : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        QByteArray target;        // the file whose entries were looked for
-        QByteArray checksumFile;  // lookUp: the list that was read
-        ListSearch::Result lists; // every entry for target, and what each list read gave
+        std::filesystem::path target;       // the file whose entries were looked for
+        std::filesystem::path checksumFile; // lookUp: the list that was read
+        ListSearch::Result lists;           // every entry for target, and what each list read gave
         // Of the lists read, those that may be signed: clear-signed, or with a signature file beside them.
         std::vector<std::string> signedLists;
         // lookUp of a file in which nothing reads as a list's entry (a digest alone in "sha256.txt"): its
@@ -35,9 +32,9 @@ public:
     ~ChecksumLookup() override;
 
     // Reads every checksum list beside target for its entries.
-    void findBeside(const QByteArray& target);
+    void findBeside(const std::filesystem::path& target);
     // Reads the checksum list at checksumFile for target's entries.
-    void lookUp(const QByteArray& checksumFile, const QByteArray& target);
+    void lookUp(const std::filesystem::path& checksumFile, const std::filesystem::path& target);
     // Drops the answer of the running request, if any.
     void cancel();
     // Whether a request's answer is still to come.

@@ -12,8 +12,6 @@
 #include "platform/FileNames.h"
 #include "signature/SignatureWords.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <filesystem>
@@ -25,10 +23,6 @@ CheckField::Source given(CheckField::Source::Kind kind, const QString& text) {
     source.kind = kind;
     source.text = text;
     return source;
-}
-
-QString nameOf(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 // More lists than this that name only other files are summed up in one line.
@@ -49,11 +43,12 @@ CheckField::CheckField(TextBox* field, FirstFile& first, QThreadPool& background
     connect(m_dropped, &ChecksumLookup::answered, this,
             [this](const ChecksumLookup::Result& result) { takeAnswer(result, true); });
     connect(m_field, &QLineEdit::textChanged, this, &CheckField::onTextChanged);
+    connect(&m_first, &FirstFile::rereading, this, &CheckField::cancelLookups);
     connect(&m_first, &FirstFile::pathChanged, this, &CheckField::onFirstFileChanged);
     connect(&m_first, &FirstFile::digestsChanged, this, &CheckField::onDigestsChanged);
 }
 
-const QByteArray& CheckField::firstFile() const {
+const std::filesystem::path& CheckField::firstFile() const {
     return m_first.path();
 }
 
@@ -73,8 +68,8 @@ QString CheckField::firstName() const {
     return FirstFileLines::nameOf(m_first.path());
 }
 
-QString CheckField::listName(const QByteArray& path) const {
-    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+QString CheckField::listName(const std::filesystem::path& path) const {
+    return FileNames::forDisplay(path.filename());
 }
 
 bool CheckField::holdsFound() const {
@@ -93,6 +88,9 @@ std::vector<CheckText::Reading::Line> CheckField::usersLines() const {
         return {};
     CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
     if (reading.kind != CheckText::Reading::Kind::Digest)
+        return {};
+    // The clipboard's digest at start-up known only by its length is no entry: it is set aside when it differs.
+    if (holdsStartUpText() && !reading.algorithmNamed && reading.line == 0)
         return {};
     return std::move(reading.lines);
 }
@@ -145,6 +143,11 @@ bool CheckField::holdsStartUpText() const {
     return m_sources.size() == 1 && m_sources.first().kind == Source::Kind::Pasted && m_sources.first().startUp;
 }
 
+void CheckField::keepStartUpText() {
+    if (holdsStartUpText())
+        m_sources.first().startUp = false;
+}
+
 bool CheckField::startUpDigestDiffers() const {
     if (!holdsStartUpText())
         return false;
@@ -191,6 +194,10 @@ void CheckField::onFirstFileChanged() {
         clear();
     else
         updateToolTip();
+    // The lists beside the file are read while its digest starts: what they give by the time the read
+    // begins decides its algorithms.
+    if (!m_first.path().empty())
+        m_beside->findBeside(m_first.path());
 }
 
 void CheckField::onDigestsChanged() {
@@ -198,26 +205,10 @@ void CheckField::onDigestsChanged() {
         fillFromLists(false);
 }
 
-void CheckField::lookBesideFirstFile() {
-    if (!m_first.path().isEmpty())
-        m_beside->findBeside(m_first.path());
-}
-
-void CheckField::lookUpChecksumFile(const QString& checksumFile) {
-    const std::optional<QByteArray> fileBytes = FileNames::bytesOf(checksumFile);
-    if (!fileBytes) {
+void CheckField::lookUpChecksumFile(const std::filesystem::path& checksumFile) {
+    if (m_first.path().empty()) {
         m_dropped->cancel();
-        m_note = Messages::noFirstFile(QFileInfo(checksumFile).fileName());
-        updateToolTip();
-        return;
-    }
-    lookUpChecksumFile(*fileBytes);
-}
-
-void CheckField::lookUpChecksumFile(const QByteArray& checksumFile) {
-    if (m_first.path().isEmpty()) {
-        m_dropped->cancel();
-        m_note = Messages::noFirstFile(QFileInfo(QFile::decodeName(checksumFile)).fileName());
+        m_note = Messages::noFirstFile(listName(checksumFile));
         updateToolTip();
         return;
     }
@@ -254,11 +245,10 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
         return;
     }
     m_haveLists = true;
-    const QByteArray folder = QByteArray::fromStdString(result.lists.folder.string());
     // A list dropped adds to those beside the file (a list dropped again replaces what it gave before);
     // a new search beside the file replaces what the search gave before.
-    const auto pathOf = [&folder](const ListSearch::ListOutcome& outcome) {
-        return folder + '/' + QByteArray::fromStdString(outcome.list);
+    const auto pathOf = [&folder = result.lists.folder](const ListSearch::ListOutcome& outcome) {
+        return folder / outcome.list;
     };
     QList<ListRead> reads;
     for (const ListRead& read : std::as_const(m_reads)) {
@@ -286,13 +276,13 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
     // as they are now: no verdict is kept across reads.
     for (auto it = m_signatureLookups.begin(); it != m_signatureLookups.end();) {
         const bool kept = std::any_of(reads.cbegin(), reads.cbegin() + firstNew,
-                                      [&](const ListRead& read) { return read.path == it.key(); });
+                                      [&](const ListRead& read) { return read.path == it->first; });
         if (kept) {
             ++it;
             continue;
         }
-        it.value()->cancel();
-        it.value()->deleteLater();
+        it->second->cancel();
+        it->second->deleteLater();
         it = m_signatureLookups.erase(it);
     }
     m_reads = reads;
@@ -316,41 +306,46 @@ void CheckField::takeAnswer(const ChecksumLookup::Result& result, bool dropped) 
 }
 
 void CheckField::checkSignature(qsizetype index) {
-    const QByteArray list = m_reads.at(index).path;
+    const std::filesystem::path list = m_reads.at(index).path;
     m_signatures << ListSigned{list, true, {}};
-    if (SignatureLookup* running = m_signatureLookups.take(list)) {
-        running->cancel();
-        running->deleteLater();
+    if (const auto running = m_signatureLookups.find(list); running != m_signatureLookups.end()) {
+        running->second->cancel();
+        running->second->deleteLater();
+        m_signatureLookups.erase(running);
     }
     ListSignature::Options options = m_signatureOptions;
     options.deadline = m_signatureDeadline;
     auto* lookup = new SignatureLookup(m_background, options, this);
     connect(lookup, &SignatureLookup::answered, this, &CheckField::takeSignature);
-    m_signatureLookups.insert(list, lookup);
+    m_signatureLookups.emplace(list, lookup);
     // The entries kept: those for the first file, and those for a name that only reads like its name.
-    const std::filesystem::path target(m_first.path().toStdString());
-    const std::filesystem::path folder = std::filesystem::path(list.toStdString()).parent_path();
+    const std::filesystem::path target = m_first.path();
+    const std::filesystem::path folder = list.parent_path();
     auto alike = std::make_shared<NameLookalike::Matcher>(firstName());
-    lookup->checkAndRead(list, [target, folder, alike](const ListEntry& entry) {
+    // The lookup, shared with the list windows, takes the path's bytes.
+    lookup->checkAndRead(QByteArray::fromStdString(list.string()), [target, folder, alike](const ListEntry& entry) {
         if (ListSearch::namesTarget(entry, folder, target))
             return true;
         // A list from another folder names files by their last component, look-alikes too.
         const std::filesystem::path named = (folder / entry.name).lexically_normal();
         const bool beside = (folder / "x").lexically_normal().parent_path() == target.parent_path().lexically_normal();
         return (!beside || named.parent_path() == target.parent_path().lexically_normal()) &&
-               alike->looksAlike(QFile::decodeName(QByteArray::fromStdString(named.filename().string())));
+               alike->looksAlike(FileNames::forDisplay(named.filename()));
     });
 }
 
 void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
-    if (SignatureLookup* lookup = m_signatureLookups.take(answer.list))
-        lookup->deleteLater();
+    const std::filesystem::path list(answer.list.toStdString());
+    if (const auto lookup = m_signatureLookups.find(list); lookup != m_signatureLookups.end()) {
+        lookup->second->deleteLater();
+        m_signatureLookups.erase(lookup);
+    }
     if (m_closed)
         return;
     const auto found = std::find_if(m_signatures.begin(), m_signatures.end(),
-                                    [&](const ListSigned& s) { return s.list == answer.list && s.checking; });
+                                    [&](const ListSigned& s) { return s.list == list && s.checking; });
     const auto read = std::find_if(m_reads.begin(), m_reads.end(),
-                                   [&](const ListRead& r) { return r.path == answer.list && r.maybeSigned; });
+                                   [&](const ListRead& r) { return r.path == list && r.maybeSigned; });
     if (found == m_signatures.end() || read == m_reads.end())
         return;
     found->checking = false;
@@ -358,8 +353,8 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
     if (!m_alarm && ListSignature::isAlarm(found->result.verdict))
         m_alarm = *found;
     // The list's entries are now those of the bytes its signatures were checked against, and only those.
-    const std::filesystem::path target(m_first.path().toStdString());
-    const std::filesystem::path folder = std::filesystem::path(answer.list.toStdString()).parent_path();
+    const std::filesystem::path& target = m_first.path();
+    const std::filesystem::path folder = list.parent_path();
     read->entries.clear();
     read->lookAlikes.clear();
     if (answer.read) {
@@ -382,7 +377,7 @@ void CheckField::takeSignature(const SignatureLookup::Answer& answer) {
 }
 
 void CheckField::dropSignatureChecks(bool forget) {
-    for (SignatureLookup* lookup : std::as_const(m_signatureLookups)) {
+    for (const auto& [list, lookup] : m_signatureLookups) {
         lookup->cancel();
         lookup->deleteLater();
     }
@@ -423,7 +418,7 @@ Verdict::Signed CheckField::verdictSignature() const {
             return said(State::Unchecked, signature.result, listName(signature.list) + QStringLiteral(": "));
     if (!holdsFound())
         return {};
-    const QByteArray& list = m_sources.first().checksumFile;
+    const std::filesystem::path& list = m_sources.first().checksumFile;
     const auto found =
         std::find_if(m_signatures.cbegin(), m_signatures.cend(), [&](const ListSigned& s) { return s.list == list; });
     if (found == m_signatures.cend())
@@ -452,7 +447,17 @@ void CheckField::collectEntries() {
     }
 }
 
-QSet<Algorithm> CheckField::algorithmsOfEntries() const {
+CheckText::Reading CheckField::reading() const {
+    CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
+    if (reading.kind == CheckText::Reading::Kind::Digest && holdsFound() &&
+        Algorithms::hexLength(m_sources.front().algorithm) == int(reading.digest.size())) {
+        reading.algorithm = m_sources.front().algorithm;
+        reading.algorithmNamed = true;
+    }
+    return reading;
+}
+
+QSet<Algorithm> CheckField::algorithmsWanted() const {
     QSet<Algorithm> algorithms;
     for (const ListRead& read : m_reads)
         for (const ListEntry& entry : read.entries)
@@ -460,6 +465,9 @@ QSet<Algorithm> CheckField::algorithmsOfEntries() const {
     for (const CheckText::Reading::Line& line : usersLines())
         if (line.algorithm)
             algorithms.insert(*line.algorithm);
+    const CheckText::Reading read = reading();
+    if (read.kind == CheckText::Reading::Kind::Digest && read.algorithm)
+        algorithms.insert(*read.algorithm);
     return algorithms;
 }
 
@@ -516,8 +524,7 @@ Verdict::Others CheckField::others() const {
     }
     for (const ListRead& read : m_reads) {
         for (const ListEntry& entry : read.lookAlikes) {
-            const QString named =
-                QFile::decodeName(QByteArray::fromStdString(std::filesystem::path(entry.name).filename().string()));
+            const QString named = FileNames::forDisplay(std::filesystem::path(entry.name).filename());
             const QString words =
                 Messages::namesLookAlike(Messages::entryIn(listName(read.path), entry.line), named, firstName());
             if (others.holdsBack.isEmpty())
@@ -597,7 +604,7 @@ void CheckField::updateToolTip() {
     } else if (!m_sources.isEmpty()) {
         const CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
         if (reading.kind == CheckText::Reading::Kind::OtherFile) {
-            lines << Messages::lineForOtherFile(nameOf(reading.otherName), target);
+            lines << Messages::lineForOtherFile(FileNames::forDisplay(reading.otherName), target);
         } else if (reading.kind == CheckText::Reading::Kind::Digest && m_haveLists && reading.algorithm) {
             // An entry that differs from the user's digest is named.
             for (std::size_t i : ListSearch::disagreeingWith(m_checked, reading.digest, *reading.algorithm))

@@ -2,21 +2,21 @@
 
 #include "app/lookups/ChecksumLookup.h"
 #include "app/lookups/SignatureLookup.h"
+#include "app/mainwindow/FirstFile.h"
 #include "app/rules/Verdict.h"
 #include "checksum/engine/Algorithm.h"
 #include "checksum/lists/CheckText.h"
 #include "checksum/lists/ListSearch.h"
 
-#include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
-class FirstFile;
 class QThreadPool;
 class TextBox;
 
@@ -31,7 +31,7 @@ class TextBox;
 // those signatures were checked against. A digest found in a list belongs to its first file: when another
 // file becomes the first, it goes. The user's own text stays. The tool tip always describes what the field
 // holds now.
-class CheckField : public QObject {
+class CheckField : public QObject, public FirstFile::Checker {
     Q_OBJECT
 public:
     // Where the field's text came from.
@@ -43,18 +43,18 @@ public:
         };
         Kind kind = Kind::Typed;
         QString text; // what it said: as it was given; a found digest's hex in small letters
-        // An entry of a checksum file: the file (the file system's bytes), its 1-based line, the entry's
-        // algorithm, and the first file it was looked up for.
-        QByteArray checksumFile;
+        // An entry of a checksum file: the file, its 1-based line, the entry's algorithm, and the first file
+        // it was looked up for.
+        std::filesystem::path checksumFile;
         int line = 0;
         Algorithm algorithm = Algorithm::Md5;
-        QByteArray forFile;
+        std::filesystem::path forFile;
         bool startUp = false; // Pasted: the clipboard's text taken at start-up, which the user did not choose
     };
 
     // The signatures of a list read for the first file.
     struct ListSigned {
-        QByteArray list;       // the file system's bytes
+        std::filesystem::path list;
         bool checking = false; // still being checked
         ListSignature::Result result;
     };
@@ -89,28 +89,29 @@ public:
     void pasteAtStartUp(const QString& text);
     // Whether the field still holds the clipboard's text taken at start-up.
     bool holdsStartUpText() const;
+    // The user chose a first file with that text in the field: it counts as the user's paste from now on.
+    void keepStartUpText();
     // Empties the field.
     void clear();
     // Shows the text, and digests later taken from checksum files, in capitals or in small letters.
     void setUpperCase(bool upper);
 
-    // The first file's path (the file system's bytes; empty: none).
-    const QByteArray& firstFile() const;
-    // Whether the lists beside the first file are still being read.
-    bool isLookingBeside() const { return m_beside->isPending(); }
-    // Reads every list beside the first file. Their entry fills the field unless it holds the user's text.
-    void lookBesideFirstFile();
+    // The first file's path (empty: none).
+    const std::filesystem::path& firstFile() const;
+    // What the field says, for the first file; a digest from a checksum file has its algorithm.
+    CheckText::Reading reading() const;
+    // Whether the lists beside the first file are still being read. They are read whenever another first
+    // file is chosen; their entry fills the field unless it holds the user's text.
+    bool isLookingBeside() const override { return m_beside->isPending(); }
     // Looks for the first file's entries in a checksum file dropped on the field; they add to the lists
     // beside the file.
-    void lookUpChecksumFile(const QString& checksumFile);
-    // The same for a list given by its path's bytes, used as they are (a name that is not UTF-8 too).
-    void lookUpChecksumFile(const QByteArray& checksumFile);
+    void lookUpChecksumFile(const std::filesystem::path& checksumFile);
     // Drops the answers of the lookups under way.
     void cancelLookups();
 
-    // Every algorithm of an entry that counts (the lists' and the user's text's), in no order: the first
-    // file's digest is wanted in each.
-    QSet<Algorithm> algorithmsOfEntries() const;
+    // Every algorithm the field wants the first file's digest in, in no order: its text's, and that of
+    // every entry that counts (the lists' and the user's text's).
+    QSet<Algorithm> algorithmsWanted() const override;
     // How every entry that counts stands against the first file's digests.
     Verdict::Others others() const;
 
@@ -137,7 +138,7 @@ signals:
 private:
     // One list read for the first file.
     struct ListRead {
-        QByteArray path; // the file system's bytes
+        std::filesystem::path path;
         bool dropped = false;
         ListSearch::ListOutcome outcome;
         std::vector<ListEntry> entries;    // its entries for the first file
@@ -173,7 +174,7 @@ private:
     void takeSignature(const SignatureLookup::Answer& answer);
     // Stops the signature checks under way; forget: their lists and the alarm go too.
     void dropSignatureChecks(bool forget);
-    QString listName(const QByteArray& path) const;
+    QString listName(const std::filesystem::path& path) const;
 
     TextBox* m_field;
     ChecksumLookup* m_beside;
@@ -197,6 +198,6 @@ private:
     // When the signature checks for the first file must end, all of them together; set by the first.
     std::optional<ListSignature::Clock::time_point> m_signatureDeadline;
     QList<ListSigned> m_signatures;
-    QMap<QByteArray, SignatureLookup*> m_signatureLookups; // by list, while its check runs
-    std::optional<ListSigned> m_alarm;                     // for the first file
+    std::map<std::filesystem::path, SignatureLookup*> m_signatureLookups; // by list, while its check runs
+    std::optional<ListSigned> m_alarm;                                    // for the first file
 };

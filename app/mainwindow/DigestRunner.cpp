@@ -1,11 +1,12 @@
 #include "app/mainwindow/DigestRunner.h"
 
+#include "app/rules/Messages.h"
 #include "app/support/SkippedSteps.h"
 #include "checksum/engine/basMD5.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <thread>
+#include <cerrno>
 
 namespace {
 
@@ -42,9 +43,10 @@ template <typename Action> void step(bool guard, const char* name, Action&& acti
 } // namespace
 
 DigestRunner::DigestRunner(HashService& hashService, std::function<void()> yield, std::function<void()> yieldNow,
-                           QObject* parent)
-    : QObject(parent), m_hashService(hashService), m_yield(std::move(yield)), m_yieldNow(std::move(yieldNow)) {
-    Q_ASSERT(m_yield && m_yieldNow);
+                           WaitUntil waitUntil, QObject* parent)
+    : QObject(parent), m_hashService(hashService), m_yield(std::move(yield)), m_yieldNow(std::move(yieldNow)),
+      m_waitUntil(std::move(waitUntil)) {
+    Q_ASSERT(m_yield && m_yieldNow && m_waitUntil);
     m_clock = [timer = [] {
         QElapsedTimer t;
         t.start();
@@ -80,11 +82,11 @@ void DigestRunner::yieldOnce(const Ticket& ticket) {
         throw DigestCancelled{};
 }
 
-QString DigestRunner::digest(const QByteArray& path, const Ticket& ticket) {
+QString DigestRunner::digest(const std::filesystem::path& path, const Ticket& ticket) {
     return digests(path, ticket, {Algorithm::Md5}).at(Algorithm::Md5);
 }
 
-std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const Ticket& ticket,
+std::map<Algorithm, QString> DigestRunner::digests(const std::filesystem::path& path, const Ticket& ticket,
                                                    const std::vector<Algorithm>& algorithms) {
     const QPointer<DigestRunner> self(this);
     const std::function<void()> yield = m_yield;
@@ -108,7 +110,7 @@ std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const
         reportProgress(slot, bytesDone, sizeEstimate);
     };
     const std::vector<std::string> texts =
-        basMD5::GetFileDigests(path.toStdString(), algorithms, digestBlockSize, m_hashService, blockYield, progress);
+        basMD5::GetFileDigests(path.string(), algorithms, digestBlockSize, m_hashService, blockYield, progress);
     // A digest that finished while it was being superseded still belongs to the old command.
     if (!self || !isCurrent(ticket))
         throw DigestCancelled{};
@@ -118,31 +120,39 @@ std::map<Algorithm, QString> DigestRunner::digests(const QByteArray& path, const
     return digests;
 }
 
-void DigestRunner::waitUntilReady(const Job& job, const Ticket& ticket) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!job.readyToRead() && waited.elapsed() < job.readyWaitMs) {
-        yieldOnce(ticket);
-        // The answer comes as an event; between looks, the thread sleeps instead of spinning.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+void DigestRunner::waitUntilReady(const Job& job, const Row& row, const Ticket& ticket) {
+    const QPointer<DigestRunner> self(this);
+    // The wait ends as soon as the row is ready, or the digest went stale meanwhile (Clear, another file,
+    // the window closed).
+    m_waitUntil([&] { return !self || !self->isCurrent(ticket) || row.readyToRead(); },
+                std::chrono::steady_clock::now() + job.readyWait);
+    if (!self || !self->isCurrent(ticket))
+        throw DigestCancelled{};
 }
 
-void DigestRunner::run(const Job& job) {
+DigestRunner::Job DigestRunner::jobFor(Slot slot, const QString& shown,
+                                       const std::optional<std::filesystem::path>& path) {
+    Job job;
+    job.slot = slot;
+    job.shownPath = shown;
+    job.path = path;
+    if (!shown.isEmpty() && !path)
+        job.refusal = Md5Error(EILSEQ, "frmMain", Messages::namesReadAlike().toStdString());
+    return job;
+}
+
+void DigestRunner::run(const Job& job, Row& row) {
     using State = DigestColours::State;
-    Q_ASSERT(job.setState && job.showPath && job.showDigest);
-    Q_ASSERT(job.startUp || (job.shownCase && job.reportError));
     Q_ASSERT(job.path || job.refusal || job.shownPath.isEmpty());
     const bool guard = job.startUp;
     const bool chosen = !job.shownPath.isEmpty();
     const Ticket ticket = newTicket(job.slot);
-    if (job.clear)
-        step(guard, "clear the row", job.clear);
-    step(guard, "show the row's state", [&] { job.setState(chosen ? State::Running : State::Empty); });
+    step(guard, "clear the row", [&] { row.clear(); });
+    step(guard, "show the row's state", [&] { row.setState(chosen ? State::Running : State::Empty); });
     try {
         BusyScope busy(*this);
         step(guard, "let the window paint", [&] { yieldOnce(ticket); });
-        step(guard, "show the path", [&] { job.showPath(job.shownPath); });
+        step(guard, "show the path", [&] { row.showPath(job.shownPath, job.path); });
         if (job.yieldAfterPath)
             step(guard, "let the window paint", [&] { yieldOnce(ticket); });
         if (chosen) {
@@ -150,34 +160,34 @@ void DigestRunner::run(const Job& job) {
             try {
                 if (!job.path)
                     throw *job.refusal;
-                if (job.readyToRead)
-                    step(guard, "wait until the file can be read", [&] { waitUntilReady(job, ticket); });
+                step(guard, "wait until the file can be read", [&] {
+                    if (!row.readyToRead())
+                        waitUntilReady(job, row, ticket);
+                });
                 std::vector<Algorithm> algorithms{Algorithm::Md5};
-                if (job.otherAlgorithms) {
-                    step(guard, "ask which other algorithms to compute", [&] {
-                        for (const Algorithm other : job.otherAlgorithms())
-                            if (std::find(algorithms.begin(), algorithms.end(), other) == algorithms.end())
-                                algorithms.push_back(other);
-                    });
-                }
+                step(guard, "ask which other algorithms to compute", [&] {
+                    for (const Algorithm other : row.otherAlgorithms())
+                        if (std::find(algorithms.begin(), algorithms.end(), other) == algorithms.end())
+                            algorithms.push_back(other);
+                });
                 std::map<Algorithm, QString> texts = digests(*job.path, ticket, algorithms);
                 const QString text = texts.at(Algorithm::Md5);
-                job.showDigest(job.startUp ? text.toLower() : job.shownCase(text));
+                row.showDigest(job.startUp ? text.toLower() : shownCase(text));
                 outcome = State::Holds;
-                if (job.showOthers && texts.size() > 1) {
+                if (texts.size() > 1) {
                     texts.erase(Algorithm::Md5);
-                    step(guard, "show the other digests", [&] { job.showOthers(texts); });
+                    step(guard, "show the other digests", [&] { row.showOthers(texts); });
                 }
             } catch (const DigestCancelled&) {
                 throw;
             } catch (const Md5Error& error) {
-                if (job.startUp && job.startUpFailed && isCurrent(ticket))
-                    step(guard, "show why the file cannot be read", [&] { job.startUpFailed(error); });
+                if (job.startUp && isCurrent(ticket))
+                    step(guard, "show why the file cannot be read", [&] { row.startUpFailed(error); });
                 if (!job.startUp) {
                     busy.end();
                     if (isCurrent(ticket)) {
-                        job.setState(State::Failed);
-                        job.reportError(error);
+                        row.setState(State::Failed);
+                        row.reportError(error);
                     }
                     return;
                 }
@@ -188,9 +198,8 @@ void DigestRunner::run(const Job& job) {
             }
             if (!isCurrent(ticket))
                 throw DigestCancelled{};
-            step(guard, "show the row's state", [&] { job.setState(outcome); });
-            if (job.settled)
-                step(guard, "tell the window the digest settled", [&] { job.settled(outcome); });
+            step(guard, "show the row's state", [&] { row.setState(outcome); });
+            step(guard, "tell the window the digest settled", [&] { row.settled(outcome); });
         }
         busy.end();
         step(guard, "let the window paint", [&] { yieldOnce(ticket); });

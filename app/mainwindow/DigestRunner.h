@@ -3,13 +3,15 @@
 #include "app/rules/DigestColours.h"
 #include "checksum/engine/Algorithm.h"
 #include "checksum/engine/Md5Error.h"
+#include "platform/Services.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,10 +41,11 @@ public:
     // A monotonic clock in nanoseconds; the progress text's pace and speed are measured with it.
     using Clock = std::function<std::int64_t()>;
 
-    // yield lets the event loop run during work (rate-limited in the program); yieldNow lets it run at once.
-    // Neither may be empty.
+    using WaitUntil = decltype(Services::waitUntil);
+    // yield lets the event loop run during work (rate-limited in the program); yieldNow lets it run at once;
+    // waitUntil lets it run until a condition holds. None may be empty.
     DigestRunner(HashService& hashService, std::function<void()> yield, std::function<void()> yieldNow,
-                 QObject* parent = nullptr);
+                 WaitUntil waitUntil, QObject* parent = nullptr);
 
     // A new ticket for the slot; a digest still running there is superseded.
     Ticket newTicket(Slot slot);
@@ -57,14 +60,42 @@ public:
 
     // Lets the event loop run once; throws DigestCancelled when the ticket went stale meanwhile.
     void yieldOnce(const Ticket& ticket);
-    // The digest of the file named by path (the file system's bytes, never decoded), in capitals. Failures
-    // leave as Md5Error; a stale ticket as DigestCancelled. While it runs, progressChanged gives its slot's
-    // progress text, and an empty text when it ends, however it ends.
-    QString digest(const QByteArray& path, const Ticket& ticket);
+    // The digest of the file at path, in capitals. Failures leave as Md5Error; a stale ticket as
+    // DigestCancelled. While it runs, progressChanged gives its slot's progress text, and an empty text when
+    // it ends, however it ends.
+    QString digest(const std::filesystem::path& path, const Ticket& ticket);
     // Digests of the file in each of algorithms from one read, in capitals, as digest() computes its one:
     // the MD5 (when asked) on this thread with its yields, the others from the same read on a second one.
-    std::map<Algorithm, QString> digests(const QByteArray& path, const Ticket& ticket,
+    std::map<Algorithm, QString> digests(const std::filesystem::path& path, const Ticket& ticket,
                                          const std::vector<Algorithm>& algorithms);
+
+    // One slot's side of a digest: the fields that show it and what the window keeps of it. run() calls
+    // it at each step of the sequence, in the order the sequence gives.
+    class Row {
+    public:
+        virtual ~Row() = default;
+        // Empties the slot's fields, first thing.
+        virtual void clear() = 0;
+        // What the slot holds now.
+        virtual void setState(DigestColours::State state) = 0;
+        // path: the file shown names (none when the name cannot be opened from here).
+        virtual void showPath(const QString& shown, const std::optional<std::filesystem::path>& path) = 0;
+        // Whether the read may begin: until then, for at most the job's readyWait, the event loop runs, so
+        // work that decides the read's algorithms gets that long.
+        virtual bool readyToRead() const { return true; }
+        // Other algorithms to compute from the same read as the MD5, asked just before the read begins.
+        virtual std::vector<Algorithm> otherAlgorithms() const { return {}; }
+        // The MD5, in the case it is shown in.
+        virtual void showDigest(const QString& digest) = 0;
+        // The other algorithms' digests of the read, in capitals, after showDigest.
+        virtual void showOthers(const std::map<Algorithm, QString>& /*digests*/) {}
+        // A command's failing digest, which ends it.
+        virtual void reportError(const Md5Error& error) = 0;
+        // Start-up's failing digest, which is not reported.
+        virtual void startUpFailed(const Md5Error& /*error*/) {}
+        // The digest's outcome is shown (Holds, or Failed at start-up).
+        virtual void settled(DigestColours::State /*outcome*/) {}
+    };
 
     // One digest of a slot from its start to its end: the one sequence start-up, Browse, Compare and drops
     // run, with their differences as parameters. It takes a new ticket for the slot, empties the slot and
@@ -81,32 +112,21 @@ public:
         bool yieldAfterPath = true;
         // The path as the path field shows it; empty: no file was chosen (the second file only).
         QString shownPath;
-        // The file system's bytes of the path; none when the name cannot be opened from here, in which
-        // case the digest fails with refusal.
-        std::optional<QByteArray> path;
+        // The file; none when the name cannot be opened from here, in which case the digest fails with
+        // refusal.
+        std::optional<std::filesystem::path> path;
         std::optional<Md5Error> refusal;
-
-        // The window's side of the steps. clear and settled may be empty.
-        std::function<void()> clear;                        // empties the slot's fields first
-        std::function<void(DigestColours::State)> setState; // what the slot holds now
-        std::function<void(const QString&)> showPath;
-        std::function<QString(const QString&)> shownCase; // the commands' case (start-up: small letters)
-        std::function<void(const QString&)> showDigest;
-        // Other algorithms to compute from the same read as the MD5, asked just before the read begins
-        // (may be empty), and their digests in capitals once it ended (after showDigest).
-        std::function<std::vector<Algorithm>()> otherAlgorithms;
-        std::function<void(const std::map<Algorithm, QString>&)> showOthers;
-        // Before the read begins, the event loop runs until readyToRead() or readyWaitMs have passed: work
-        // that decides the read's algorithms gets that long.
-        std::function<bool()> readyToRead;
-        std::int64_t readyWaitMs = 0;
-        std::function<void(const Md5Error&)> reportError; // the commands only
-        // Start-up: a failing digest, which is not reported (may be empty).
-        std::function<void(const Md5Error&)> startUpFailed;
-        // The digest's outcome is shown (Holds, or Failed at start-up).
-        std::function<void(DigestColours::State)> settled;
+        // How long the read waits for row.readyToRead().
+        std::chrono::milliseconds readyWait{0};
     };
-    void run(const Job& job);
+    // A command's job for the slot: shown as the path field shows it, path the file; a name that cannot be
+    // opened from here (no path) fails with a refusal.
+    static Job jobFor(Slot slot, const QString& shown, const std::optional<std::filesystem::path>& path);
+    void run(const Job& job, Row& row);
+
+    // The case the commands show digests in: the window's choice (start-up shows small letters).
+    void setUpperCase(bool upper) { m_upperCase = upper; }
+    QString shownCase(const QString& digest) const { return m_upperCase ? digest.toUpper() : digest.toLower(); }
 
     // The number of commands computing a digest; the busy indicator shows while it is above zero.
     int busyCount() const { return m_busyCount; }
@@ -145,14 +165,16 @@ private:
         std::int64_t shownNs = 0;
     };
     void reportProgress(Slot slot, std::uint64_t bytesDone, std::uint64_t sizeEstimate);
-    void waitUntilReady(const Job& job, const Ticket& ticket);
+    void waitUntilReady(const Job& job, const Row& row, const Ticket& ticket);
 
     HashService& m_hashService;
     std::function<void()> m_yield;
     std::function<void()> m_yieldNow;
+    WaitUntil m_waitUntil;
     Clock m_clock;
     std::array<std::uint64_t, 3> m_tickets{};
     std::array<Progress, 3> m_progress{};
     bool m_stopped = false;
+    bool m_upperCase = false;
     int m_busyCount = 0;
 };

@@ -6,7 +6,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -49,10 +48,6 @@ QList<QUrl> addressesOf(const QMimeData& data) {
         addresses << QUrl::fromEncoded(escaped);
     }
     return addresses;
-}
-
-QByteArray fileNameOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 } // namespace
@@ -169,7 +164,7 @@ void MainDropTarget::showHint(DropRules::Zone zone, const DropRules::Decision& d
         return;
     }
     const QString checksumFile =
-        m_drag.paths.size() == 1 ? QFile::decodeName(fileNameOf(m_drag.paths.front())) : QString();
+        m_drag.paths.size() == 1 ? FileNames::forDisplay(m_drag.paths.front().filename()) : QString();
     m_hint->showRefusal(bandOf(zone), Messages::dropRefused(decision.refusal, checksumFile));
 }
 
@@ -179,16 +174,20 @@ void MainDropTarget::dragEntered(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (data && data->hasUrls()) {
         for (const QUrl& address : addressesOf(*data)) {
-            const std::optional<QByteArray> path = FileNames::localPathOf(address);
+            // The address's bytes, as the file system's path: never decoded, so a name that is no text
+            // still names its own file.
+            const std::optional<QByteArray> bytes = FileNames::localPathOf(address);
+            const std::filesystem::path path =
+                bytes ? std::filesystem::path(bytes->toStdString()) : std::filesystem::path();
             DropRules::Item item;
-            item.localFile = path.has_value();
-            if (path) {
+            item.localFile = bytes.has_value();
+            if (bytes) {
                 std::error_code error;
-                item.folder = std::filesystem::is_directory(std::filesystem::path(path->toStdString()), error);
-                item.checksumList = DropRules::isChecksumListName(fileNameOf(*path).toStdString());
+                item.folder = std::filesystem::is_directory(path, error);
+                item.checksumList = DropRules::isChecksumListName(path.filename().string());
             }
             m_drag.carried.items.push_back(item);
-            m_drag.paths << path.value_or(QByteArray());
+            m_drag.paths << path;
         }
     }
     m_drag.carried.hasText = data && data->hasText();
@@ -228,7 +227,7 @@ void MainDropTarget::dropped(QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
-void MainDropTarget::take(DropRules::Action action, const QList<QByteArray>& paths, const QString& text) {
+void MainDropTarget::take(DropRules::Action action, const QList<std::filesystem::path>& paths, const QString& text) {
     using DropRules::Action;
     switch (action) {
     case Action::FirstFile:

@@ -2,11 +2,11 @@
 
 #include "app/rules/DropRules.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <filesystem>
 #include <functional>
 
 class DropHint;
@@ -44,14 +44,14 @@ public:
     void setFirstFileShown(std::function<bool()> shown) { m_firstFileShown = std::move(shown); }
 
 signals:
-    void firstFileDropped(const QByteArray& path);
-    void secondFileDropped(const QByteArray& path);
-    void bothFilesDropped(const QByteArray& firstPath, const QByteArray& secondPath);
+    void firstFileDropped(const std::filesystem::path& path);
+    void secondFileDropped(const std::filesystem::path& path);
+    void bothFilesDropped(const std::filesystem::path& firstPath, const std::filesystem::path& secondPath);
     // A file dropped on the check field: a checksum file to look the first file up in.
-    void checksumFileDropped(const QByteArray& path);
+    void checksumFileDropped(const std::filesystem::path& path);
     void textDropped(const QString& text);
     // A checksum list dropped above the first file's row.
-    void checksumListDropped(const QByteArray& path);
+    void checksumListDropped(const std::filesystem::path& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +69,7 @@ private:
     // says what the drop would do there, or why not.
     DropRules::Decision answer(QDropEvent* event);
     void dropped(QDropEvent* event);
-    void take(DropRules::Action action, const QList<QByteArray>& paths, const QString& text);
+    void take(DropRules::Action action, const QList<std::filesystem::path>& paths, const QString& text);
     QRect rectOf(const QWidget* child) const;
 
     QWidget* m_window;
@@ -79,7 +79,8 @@ private:
     // What the drag under way carries, read once when it enters.
     struct Contents {
         DropRules::Carried carried;
-        QList<QByteArray> paths; // the file system's bytes of each address; empty for one of no file here
+        // The file each address names, as the file system names it; empty for one of no file here.
+        QList<std::filesystem::path> paths;
         QString text;
     };
     Contents m_drag;

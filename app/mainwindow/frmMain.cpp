@@ -1,9 +1,10 @@
 #include "app/mainwindow/frmMain.h"
 
 #include "app/mainwindow/CheckField.h"
+#include "app/mainwindow/FirstFile.h"
 #include "app/mainwindow/MainDropTarget.h"
+#include "app/mainwindow/SecondFile.h"
 #include "app/rules/DialogFolders.h"
-#include "app/rules/FirstFileLines.h"
 #include "app/rules/LinkAddresses.h"
 #include "app/rules/Messages.h"
 #include "app/rules/ReadableText.h"
@@ -45,7 +46,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
-#include <cerrno>
 #include <utility>
 
 using FormSupport::setTextColor;
@@ -67,6 +67,13 @@ template <typename Action> void guarded(const QLoggingCategory& category, const 
     } catch (...) {
         SkippedSteps::logCurrent(category, name);
     }
+}
+
+// The file a path from the dialog names, as the file system names it; none when the text cannot tell which
+// file it is.
+std::optional<std::filesystem::path> fileOf(const QString& chosen) {
+    const std::optional<QByteArray> bytes = FileNames::bytesOf(chosen);
+    return bytes ? std::optional(std::filesystem::path(bytes->toStdString())) : std::nullopt;
 }
 
 // A plain label: transparent, text at its top left (a fixed-size label does not centre it vertically).
@@ -91,10 +98,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 } // namespace
 
 frmMain::frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-                 std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent)
+                 std::function<void()> showProducts, const std::filesystem::path& commandLine, QWidget* parent)
     : QWidget(parent), m_services(services), m_errors(errors), m_showProducts(std::move(showProducts)),
-      m_commandLine(commandLine), m_digests(hashService, services.yield, services.yieldNow) {
-    Q_ASSERT(m_services.yield && m_services.yieldNow && m_showProducts);
+      m_commandLine(commandLine), m_digests(hashService, services.yield, services.yieldNow, services.waitUntil) {
+    Q_ASSERT(m_showProducts);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QLatin1String(caption));
     QIcon icon;
@@ -172,10 +179,16 @@ void frmMain::buildControls() {
     lblClipboard = makeLabel(Picture1, "lblClipboard", QStringLiteral("Clipboard:"), font12, labelColour,
                              twipRect(120, 5280, 1215, 495), false);
     txtClipboard = textBox("txtClipboard", neutralColor, twipRect(1320, 5160, 8655, 495));
-    m_first = new FirstFile(m_digests, this);
+    m_first = new FirstFile(m_digests, txtMD5File, txtVerify, this);
+    m_second = new SecondFile(m_digests, txtComparePath, txtCompareFile, this);
     m_check = new CheckField(txtClipboard, *m_first, m_services.background, this);
-    m_first->setWanted([this] { return algorithmsWanted(); });
-    connect(m_first, &FirstFile::digestsChanged, this, [this] { updateColours(); });
+    m_first->setChecker(m_check);
+    for (const auto changed : {&FirstFile::digestsChanged, &FirstFile::stateChanged})
+        connect(m_first, changed, this, &frmMain::updateColours);
+    connect(m_second, &SecondFile::stateChanged, this, &frmMain::updateColours);
+    connect(m_first, &FirstFile::digestFailed, this, &frmMain::reportError);
+    connect(m_second, &SecondFile::digestFailed, this, &frmMain::reportError);
+    connect(m_first, &FirstFile::digestSettled, this, [this] { cmdCompare->setEnabled(true); });
     connect(m_check, &CheckField::textChanged, this, [this] { txtClipboard_Change(); });
     connect(m_check, &CheckField::signaturesChanged, this, [this] {
         updateColours();
@@ -183,12 +196,7 @@ void frmMain::buildControls() {
         QMetaObject::invokeMethod(
             this, [this] { m_first->scheduleReads(false); }, Qt::QueuedConnection);
     });
-    connect(m_check, &CheckField::sourcesChanged, this, [this] { updateColours(); });
-    // While a digest runs, its field shows its progress as greyed placeholder text, never as its value.
-    connect(&m_digests, &DigestRunner::progressChanged, this, [this](DigestRunner::Slot slot, const QString& text) {
-        if (slot != DigestRunner::OtherAlgorithm)
-            (slot == DigestRunner::FirstFile ? txtVerify : txtCompareFile)->setPlaceholderText(text);
-    });
+    connect(m_check, &CheckField::sourcesChanged, this, &frmMain::updateColours);
     // The verdict shows how far the read of the check's algorithm has got.
     connect(&m_digests, &DigestRunner::percentChanged, this, [this](DigestRunner::Slot slot, int percent) {
         if (slot == DigestRunner::SecondFile || m_verdictPercent == percent)
@@ -397,21 +405,13 @@ void frmMain::Form_Load() {
     guarded(lcStartup(), "show the window", [&] { show(); });
     guarded(lcStartup(), "let the window paint", [&] { m_services.yieldNow(); });
     // 7. No command line: nothing more to do.
-    if (m_commandLine.isEmpty() || m_unloaded)
+    if (m_commandLine.empty() || m_unloaded)
         return;
     // 8-10. Digest the command line's file, by the bytes given: the field shows them decoded, with
     // replacement characters where they are no text. Every step is guarded on its own; a failing digest
     // leaves txtVerify empty, is not reported, and counts as a mismatch against the check field. Compare
     // is possible afterwards either way. Cleared, superseded or closed meanwhile, it leaves no trace.
-    DigestRunner::Job job = digestJob(DigestRunner::FirstFile, QFile::decodeName(m_commandLine), m_commandLine);
-    job.startUp = true;
-    job.yieldAfterPath = false;
-    job.clear = nullptr;
-    m_digests.run(job);
-}
-
-QString frmMain::shownCase(const QString& digest) const {
-    return chkUppercase->isChecked() ? digest.toUpper() : digest.toLower();
+    m_first->digestFile(m_commandLine, true);
 }
 
 void frmMain::setSignatureOptions(const ListSignature::Options& options) {
@@ -419,25 +419,15 @@ void frmMain::setSignatureOptions(const ListSignature::Options& options) {
 }
 
 void frmMain::updateColours() {
-    using DigestColours::pairColour;
-    const DigestColours::Side first{m_firstState, txtVerify->text()};
-    txtCompareFile->setBackColor(pairColour(first, {m_secondState, txtCompareFile->text()}));
-    // The Compare row's verdict, for assistive tools and in its tool tip: two MD5 digests.
-    {
-        CheckText::Reading second = CheckText::read(txtCompareFile->text().toStdString(), {});
-        second.algorithmNamed = true;
-        const std::optional<std::string> md5 =
-            m_firstState == State::Holds ? std::optional(txtVerify->text().toLower().toStdString()) : std::nullopt;
-        const QString words = Verdict::text(Verdict::judge(second, m_secondState, m_firstState, md5));
-        txtCompareFile->setToolTip(words);
-        txtCompareFile->setAccessibleDescription(words);
-    }
+    const State firstState = m_first->state();
+    const bool held = m_first->isHeld();
+    m_second->showComparison({firstState, txtVerify->text()}, held ? m_first->digest(Algorithm::Md5) : std::nullopt);
     // The check field: its colour and its verdict in words from one state.
-    const CheckText::Reading reading = checkReading();
+    const CheckText::Reading reading = m_check->reading();
     std::optional<std::string> computed;
-    if (reading.algorithm && m_firstState == State::Holds)
+    if (reading.algorithm && held)
         computed = m_first->digest(*reading.algorithm);
-    Verdict::Judged judged = Verdict::judge(reading, m_checkState, m_firstState, computed);
+    Verdict::Judged judged = Verdict::judge(reading, m_checkState, firstState, computed);
     if (judged.state == Verdict::State::Reading && reading.algorithm && m_first->hasFailed(*reading.algorithm))
         judged.state = Verdict::State::CannotRead;
     // The clipboard's text at start-up was not the user's choice: no alarm of its own before the lists beside
@@ -448,49 +438,14 @@ void frmMain::updateColours() {
     // the signature is known. The words come first, so the colour never shows without them.
     const Verdict::Shown shown =
         Verdict::withSignature(judged, Verdict::text(judged, m_verdictPercent), m_check->verdictSignature(),
-                               m_firstState == State::Holds ? m_check->others() : Verdict::Others());
-    const QString digest = computed && judged.algorithm ? shownCase(QString::fromStdString(*computed)) : QString();
+                               held ? m_check->others() : Verdict::Others());
+    const QString digest =
+        computed && judged.algorithm ? m_digests.shownCase(QString::fromStdString(*computed)) : QString();
     lblVerdict->setTextAndToolTip(shown.text,
                                   judged.algorithm ? Messages::verdictToolTip(shown.toolTip, *judged.algorithm, digest)
                                                    : shown.toolTip,
                                   shown.shorter);
     txtClipboard->setBackColor(shown.colour);
-}
-
-CheckText::Reading frmMain::checkReading() const {
-    CheckText::Reading reading = FirstFileLines::read(txtClipboard->text(), m_first->path());
-    // A digest from a checksum file has the algorithm the file gives.
-    const QList<CheckField::Source>& sources = m_check->sources();
-    if (reading.kind == CheckText::Reading::Kind::Digest && !sources.isEmpty() &&
-        sources.front().kind == CheckField::Source::Kind::ChecksumFile &&
-        Algorithms::hexLength(sources.front().algorithm) == int(reading.digest.size())) {
-        reading.algorithm = sources.front().algorithm;
-        reading.algorithmNamed = true;
-    }
-    return reading;
-}
-
-QSet<Algorithm> frmMain::algorithmsWanted() const {
-    QSet<Algorithm> wanted = m_check->algorithmsOfEntries();
-    const CheckText::Reading reading = checkReading();
-    if (reading.kind == CheckText::Reading::Kind::Digest && reading.algorithm)
-        wanted.insert(*reading.algorithm);
-    return wanted;
-}
-
-void frmMain::setFirstState(State state) {
-    m_firstState = state;
-    m_first->setHeld(state == State::Holds);
-    updateColours();
-}
-
-void frmMain::setSecondState(State state) {
-    m_secondState = state;
-    updateColours();
-}
-
-void frmMain::showCannotRead(TextBox* digestField, const Md5Error& error) {
-    digestField->setPlaceholderText(Messages::cannotRead(QString::fromStdString(error.description())));
 }
 
 void frmMain::reportError(const QString& path, const Md5Error& error) {
@@ -520,72 +475,13 @@ void frmMain::cmdBrowse_Click() {
     digestFirstFile(path);
 }
 
-DigestRunner::Job frmMain::digestJob(DigestRunner::Slot slot, const QString& path,
-                                     const std::optional<QByteArray>& bytes) {
-    using Slot = DigestRunner::Slot;
-    DigestRunner::Job job;
-    job.slot = slot;
-    job.shownPath = path;
-    job.path = bytes;
-    if (!path.isEmpty() && !bytes)
-        job.refusal = Md5Error(EILSEQ, "frmMain", Messages::namesReadAlike().toStdString());
-    job.shownCase = [this](const QString& digest) { return shownCase(digest); };
-    job.reportError = [this, path](const Md5Error& error) { reportError(path, error); };
-    if (slot == Slot::FirstFile) {
-        job.clear = [this] {
-            m_check->cancelLookups();
-            txtVerify->clear();
-            m_first->forgetDigests();
-            txtVerify->setPlaceholderText(QString());
-        };
-        // A start-up path that cannot be read says why in the first digest's field, so a red check field
-        // has a visible reason; no message box.
-        job.startUpFailed = [this](const Md5Error& error) { showCannotRead(txtVerify, error); };
-        job.setState = [this](State state) { setFirstState(state); };
-        job.showPath = [this, bytes = job.path.value_or(QByteArray())](const QString& shown) {
-            txtMD5File->setText(shown);
-            m_first->setPath(bytes);
-            // The lists beside the file are read while its digest starts: what they give by the time the
-            // read begins decides its algorithms.
-            m_check->lookBesideFirstFile();
-        };
-        job.readyToRead = [this] { return !m_check->isLookingBeside(); };
-        job.readyWaitMs = lookupWaitMs;
-        job.otherAlgorithms = [this] { return m_first->missing(); };
-        job.showDigest = [this](const QString& digest) {
-            m_first->setDigest(Algorithm::Md5, digest);
-            txtVerify->setText(digest);
-        };
-        job.showOthers = [this](const std::map<Algorithm, QString>& digests) { m_first->setDigests(digests); };
-        job.settled = [this](State) {
-            cmdCompare->setEnabled(true);
-            // The check's algorithm may have changed while the file was read.
-            m_first->scheduleReads(false);
-        };
-    } else {
-        job.clear = [this] {
-            txtComparePath->clear();
-            txtCompareFile->clear();
-            txtCompareFile->setPlaceholderText(QString());
-        };
-        // A red second field says why, as the first does; the message box follows.
-        job.reportError = [this, path](const Md5Error& error) {
-            showCannotRead(txtCompareFile, error);
-            reportError(path, error);
-        };
-        job.setState = [this](State state) { setSecondState(state); };
-        job.showPath = [this](const QString& shown) { txtComparePath->setText(shown); };
-        job.showDigest = [this](const QString& digest) { txtCompareFile->setText(digest); };
-    }
-    return job;
-}
-
 void frmMain::digestFirstFile(const QString& path) {
     if (m_unloaded)
         return;
     // A chosen file supersedes any digest of the first file still running.
     // The file system's bytes, once: the first file's checksum lookups use them too.
-    m_digests.run(digestJob(DigestRunner::FirstFile, path, FileNames::bytesOf(path)));
+    m_check->keepStartUpText();
+    m_first->digestFile(path, fileOf(path));
 }
 
 void frmMain::cmdCompare_Click() {
@@ -601,25 +497,18 @@ void frmMain::cmdCompare_Click() {
 void frmMain::digestSecondFile(const QString& path) {
     if (m_unloaded)
         return;
-    m_digests.run(digestJob(DigestRunner::SecondFile, path, path.isEmpty() ? std::nullopt : FileNames::bytesOf(path)));
+    m_second->digestFile(path, path.isEmpty() ? std::nullopt : fileOf(path));
 }
 
 void frmMain::cmdClear_Click() {
     // Running digests of either file stop and write nothing; every side is emptied without a failure.
     m_digests.cancelAll();
     m_check->cancelLookups();
-    m_first->setPath(QByteArray());
-    m_firstState = m_secondState = State::Empty;
-    m_first->setHeld(false);
-    txtMD5File->clear();
-    txtVerify->clear();
-    txtVerify->setPlaceholderText(QString());
+    m_first->forget();
+    m_second->empty();
     m_check->clear();
     m_checkState = State::Empty;
     cmdCompare->setEnabled(false);
-    txtComparePath->clear();
-    txtCompareFile->clear();
-    txtVerify->setBackColor(neutralColor);
     updateColours();
 }
 
@@ -649,6 +538,7 @@ void frmMain::cbPaste_Click() {
 
 void frmMain::chkUppercase_Click() {
     const bool upper = chkUppercase->isChecked();
+    m_digests.setUpperCase(upper);
     for (TextBox* box : {txtVerify, txtCompareFile})
         guarded(lcCommands(), "change a digest's case",
                 [&] { box->setText(upper ? box->text().toUpper() : box->text().toLower()); });
@@ -705,34 +595,34 @@ bool frmMain::takeDrop() {
 
 void frmMain::connectDrops() {
     // A dropped file is named by the file system's bytes its address gives; the fields show it as text.
-    const auto digestDropped = [this](DigestRunner::Slot slot, const QByteArray& path) {
-        m_digests.run(digestJob(slot, QFile::decodeName(path), path));
-    };
-    m_drops->setFirstFileShown([this] { return !m_check->firstFile().isEmpty(); });
-    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this, digestDropped](const QByteArray& path) {
-        if (takeDrop())
-            digestDropped(DigestRunner::FirstFile, path);
+    m_drops->setFirstFileShown([this] { return !m_first->path().empty(); });
+    connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const std::filesystem::path& path) {
+        if (!takeDrop())
+            return;
+        m_check->keepStartUpText();
+        m_first->digestFile(path);
     });
-    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this, digestDropped](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
-            digestDropped(DigestRunner::SecondFile, path);
+            m_second->digestFile(path);
     });
     connect(m_drops, &MainDropTarget::bothFilesDropped, this,
-            [this, digestDropped](const QByteArray& first, const QByteArray& second) {
+            [this](const std::filesystem::path& first, const std::filesystem::path& second) {
                 if (!takeDrop())
                     return;
                 const std::uint64_t drop = m_dropCount;
-                digestDropped(DigestRunner::FirstFile, first);
-                // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer
-                // this pair's.
-                if (drop == m_dropCount && !m_unloaded && m_check->firstFile() == first)
-                    digestDropped(DigestRunner::SecondFile, second);
+                m_check->keepStartUpText();
+                m_first->digestFile(first);
+                // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer this
+                // pair's.
+                if (drop == m_dropCount && !m_unloaded && m_first->path() == first)
+                    m_second->digestFile(second);
             });
-    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::checksumFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
             m_check->lookUpChecksumFile(path);
     });
-    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const QByteArray& path) {
+    connect(m_drops, &MainDropTarget::checksumListDropped, this, [this](const std::filesystem::path& path) {
         if (!m_unloaded)
             emit listCheckRequested(path);
     });

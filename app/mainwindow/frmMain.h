@@ -2,7 +2,6 @@
 
 #include "app/Version.h"
 #include "app/mainwindow/DigestRunner.h"
-#include "app/mainwindow/FirstFile.h"
 #include "app/rules/DigestColours.h"
 #include "app/rules/HoverRules.h"
 #include "app/rules/Verdict.h"
@@ -11,12 +10,12 @@
 
 #include "signature/ListSignature.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +27,7 @@ class CheckField;
 class clsShadow;
 class ElidedLabel;
 class ErrorReporter;
+class FirstFile;
 class HashService;
 class LinkLabel;
 class MainDropTarget;
@@ -37,6 +37,7 @@ class ProportionalResizer;
 class QCheckBox;
 class QLabel;
 class QTimer;
+class SecondFile;
 class Shape;
 class SocialShare;
 class TextBox;
@@ -64,7 +65,7 @@ public:
     // commandLine is the whole argument text of the program, one path (empty: none), as the bytes the
     // file system knows it by. showProducts shows the products window.
     frmMain(const Services& services, HashService& hashService, ErrorReporter& errors,
-            std::function<void()> showProducts, const QByteArray& commandLine, QWidget* parent = nullptr);
+            std::function<void()> showProducts, const std::filesystem::path& commandLine, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // How the checksum lists' signatures are checked (the GnuPG home, the gpg to run, the time limit); the
@@ -102,16 +103,11 @@ public:
     clsShadow* shadow() const { return m_shadow.get(); }
 
     static constexpr QSize designClientSize{764, 461};
-    // How long the lists beside a new first file are waited for before its read begins (what they give by
-    // then decides the read's algorithms), and the pause in typing before a digest in another algorithm
-    // than those computed is read.
-    static constexpr int lookupWaitMs = 300;
-    static constexpr int otherReadPauseMs = FirstFile::typingPauseMs;
     static constexpr const char* caption = "Ferrow-MD5 Check Utility  v" FERROW_VERSION;
 
 signals:
     // A checksum list was dropped on the band above the first file's row: check every file it names.
-    void listCheckRequested(const QByteArray& path); // the file system's bytes
+    void listCheckRequested(const std::filesystem::path& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,21 +121,8 @@ private:
     void buildLinkLabels();
     void setTabOrder();
 
-    // A digest of a file from the dialog, a drop or the command line into the slot: path as shown, bytes
-    // as the file system knows it (none: the name cannot be opened from here). An empty path is a
-    // cancelled choice, which leaves the slot empty. The command's form; start-up adjusts it.
-    DigestRunner::Job digestJob(DigestRunner::Slot slot, const QString& path, const std::optional<QByteArray>& bytes);
-    QString shownCase(const QString& digest) const;
     // Works out the colours of the second digest and of the check field from both sides of each pair.
     void updateColours();
-    // What the check field says, for the first file; a digest from a checksum file has its algorithm.
-    CheckText::Reading checkReading() const;
-    // Every algorithm the check field wants the first file's digest in: its text's and its entries'.
-    QSet<Algorithm> algorithmsWanted() const;
-    void setFirstState(State state);
-    void setSecondState(State state);
-    // A digest's field whose file cannot be read says why, greyed: "Cannot read: Permission denied".
-    void showCannotRead(TextBox* digestField, const Md5Error& error);
     void reportError(const QString& path, const Md5Error& error);
     // The open-file dialog with its title, started where the user is; remembers the chosen file's folder.
     QString chooseFile(const QString& title);
@@ -156,16 +139,15 @@ private:
     Services m_services;
     ErrorReporter& m_errors;
     std::function<void()> m_showProducts;
-    QByteArray m_commandLine;
+    std::filesystem::path m_commandLine;
 
     std::unique_ptr<clsShadow> m_shadow; // from load until Exit
     DigestRunner m_digests;
-    // What each side of the checked pairs holds; the texts are the fields'.
-    State m_firstState = State::Empty;
-    State m_secondState = State::Empty;
-    State m_checkState = State::Empty;
-    // The first file: its path, its digests, the reads of other algorithms.
+    // The first file: its path, its digests, what its row holds, the reads of other algorithms.
     FirstFile* m_first = nullptr;
+    SecondFile* m_second = nullptr;
+    // What the check side holds; the text is the field's.
+    State m_checkState = State::Empty;
     int m_verdictPercent = -1; // how far the read the verdict waits for has got
     bool m_unloaded = false;
 

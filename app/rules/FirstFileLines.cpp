@@ -1,11 +1,11 @@
 #include "app/rules/FirstFileLines.h"
 
-#include <QFile>
+#include "platform/FileNames.h"
 
 namespace FirstFileLines {
 
-QString nameOf(const QByteArray& firstFile) {
-    return QFile::decodeName(firstFile.mid(firstFile.lastIndexOf('/') + 1));
+QString nameOf(const std::filesystem::path& firstFile) {
+    return FileNames::forDisplay(firstFile.filename());
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -13,7 +13,7 @@ bool sameName(std::string_view a, std::string_view b) {
                .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
-CheckText::Reading read(const QString& text, const QByteArray& firstFile) {
+CheckText::Reading read(const QString& text, const std::filesystem::path& firstFile) {
     return CheckText::read(text.toStdString(), nameOf(firstFile).toStdString(), sameName);
 }
 

@@ -225,7 +225,9 @@ void tst_access::addContrastRows(const QString& theme) {
                             .clipboard = m_fx.clipboard,
                             .background = m_fx.background,
                             .yield = [] {},
-                            .yieldNow = [] {}};
+                            .yieldNow = [] {},
+                            .waitUntil = [](const std::function<bool()>& ready,
+                                            std::chrono::steady_clock::time_point) { return ready(); }};
     const frmProducts products(services);
     for (const char* name : {"lblProducts", "lblURL", "lblHarbik"}) {
         const QLabel* label = products.findChild<QLabel*>(QLatin1String(name));

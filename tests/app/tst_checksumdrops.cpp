@@ -24,11 +24,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 using Files = FileTree::Files;
+
+// A test file's path, as the file system names it.
+std::filesystem::path pathOf(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 // Drag data as another program's drag arrives: the address list is the bytes the source wrote.
 // (QMimeData's own setData reads an address list as text at once.)
@@ -242,10 +248,10 @@ void tst_checksumdrops::checkFieldKnowsWhereItsTextCameFrom() {
     CheckField::Source source = field->sources().front();
     QCOMPARE(source.kind, Kind::ChecksumFile);
     QCOMPARE(source.text, QString(digest).toLower());
-    QCOMPARE(source.checksumFile, QFile::encodeName(dir.filePath("MD5SUMS")));
+    QCOMPARE(source.checksumFile, pathOf(dir.filePath("MD5SUMS")));
     QCOMPARE(source.line, 2);
     QCOMPARE(source.algorithm, Algorithm::Md5);
-    QCOMPARE(source.forFile, QFile::encodeName(dir.filePath("a.txt")));
+    QCOMPARE(source.forFile, pathOf(dir.filePath("a.txt")));
 
     m_form->findChild<QCheckBox*>(QStringLiteral("chkUppercase"))->setChecked(true);
     QCOMPARE(box("txtClipboard")->text(), QString(digest));
@@ -477,7 +483,7 @@ void tst_checksumdrops::drops() {
         QCOMPARE(outcome.action, Qt::CopyAction); // never a move: the source keeps its file
     QVERIFY(!outcome.framedAfter);
     const auto* field = m_form->findChild<CheckField*>(QStringLiteral("checkField"));
-    QCOMPARE(field->firstFile(), first);
+    QCOMPARE(field->firstFile(), std::filesystem::path(first.toStdString()));
     QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(first));
     QCOMPARE(box("txtComparePath")->text(), QFile::decodeName(second));
     QCOMPARE(box("txtClipboard")->text(), check);
@@ -595,6 +601,8 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     m_form = makeForm(firstFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
+    // Start-up leaves text that is no digest on the clipboard; the user pastes it.
+    m_form->cbPaste_Click();
 
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(dropped)});
@@ -704,7 +712,7 @@ void tst_checksumdrops::checksumListOnTopBand() {
 
     QCOMPARE(requested.count(), checked ? 1 : 0);
     if (checked) {
-        QCOMPARE(requested.front().front().toByteArray(), list);
+        QCOMPARE(requested.front().front().value<std::filesystem::path>(), std::filesystem::path(list.toStdString()));
         QCOMPARE(box("txtMD5File")->text(), QString());
     } else {
         QCOMPARE(box("txtMD5File")->text(), QFile::decodeName(list));

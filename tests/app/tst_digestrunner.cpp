@@ -10,11 +10,68 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
-// These tests let no events run while a digest works.
+// These tests let no events run while a digest works, and nothing is waited for.
 const auto noYield = [] {};
+const auto noWait = [](const std::function<bool()>& ready, std::chrono::steady_clock::time_point) { return ready(); };
+
+// A test file's path, as the file system names it.
+std::filesystem::path pathOf(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+QString stateName(DigestColours::State s) {
+    switch (s) {
+    case DigestColours::State::Empty:
+        return QStringLiteral("Empty");
+    case DigestColours::State::Running:
+        return QStringLiteral("Running");
+    case DigestColours::State::Holds:
+        return QStringLiteral("Holds");
+    case DigestColours::State::Failed:
+        return QStringLiteral("Failed");
+    }
+    return QString();
+}
+
+// A row that writes down each step the sequence takes; showPath can be made to throw.
+class LoggingRow : public DigestRunner::Row {
+public:
+    explicit LoggingRow(QStringList& log) : m_log(log) {}
+    void clear() override { m_log << QStringLiteral("clear"); }
+    void setState(DigestColours::State s) override { m_log << "state " + stateName(s); }
+    void showPath(const QString& path, const std::optional<std::filesystem::path>&) override {
+        if (pathFails)
+            throw std::runtime_error("no path field");
+        m_log << "path " + path;
+    }
+    void showDigest(const QString& digest) override { m_log << "digest " + digest; }
+    void reportError(const Md5Error& error) override { m_log << "error " + QString::number(error.number()); }
+    void settled(DigestColours::State s) override { m_log << "settled " + stateName(s); }
+    bool pathFails = false;
+
+protected:
+    QStringList& m_log;
+};
+
+// A row that is not ready to be read until told, and then wants a SHA-256 too.
+class WaitingRow final : public LoggingRow {
+public:
+    using LoggingRow::LoggingRow;
+    bool readyToRead() const override { return ready; }
+    std::vector<Algorithm> otherAlgorithms() const override {
+        m_log << QStringLiteral("others asked");
+        return ready ? std::vector<Algorithm>{Algorithm::Sha256} : std::vector<Algorithm>{};
+    }
+    void showOthers(const std::map<Algorithm, QString>& digests) override {
+        for (const auto& [algorithm, digest] : digests)
+            m_log << "other " + QString::fromUtf8(Algorithms::displayName(algorithm));
+    }
+    bool ready = false;
+};
 } // namespace
 
 class tst_digestrunner : public QObject {
@@ -27,6 +84,8 @@ private slots:
     void progressGoesOnErrorAndCancel();
     void sequence_data();
     void sequence();
+    void waitBeforeTheRead_data();
+    void waitBeforeTheRead();
     void skippedStartUpStepIsLogged_data();
     void skippedStartUpStepIsLogged();
 
@@ -70,7 +129,7 @@ void tst_digestrunner::progressText() {
 
 void tst_digestrunner::progressPace() {
     // A clock that moves 100 ms at each look: the text may change only at every third look or later.
-    DigestRunner runner(m_hash, noYield, noYield);
+    DigestRunner runner(m_hash, noYield, noYield, noWait);
     std::int64_t now = 0;
     runner.setClock([&] { return now += 100'000'000; });
     QList<std::int64_t> shownAt;
@@ -82,7 +141,7 @@ void tst_digestrunner::progressPace() {
     });
     const auto ticket = runner.newTicket(DigestRunner::SecondFile);
     const std::int64_t start = now;
-    QCOMPARE(runner.digest(QFile::encodeName(m_file), ticket),
+    QCOMPARE(runner.digest(pathOf(m_file), ticket),
              QString::fromLatin1(
                  QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex().toUpper()));
     QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char('|'))));
@@ -103,14 +162,14 @@ void tst_digestrunner::progressPace() {
 }
 
 void tst_digestrunner::progressGoesOnErrorAndCancel() {
-    DigestRunner runner(m_hash, noYield, noYield);
+    DigestRunner runner(m_hash, noYield, noYield, noWait);
     QStringList texts;
     connect(&runner, &DigestRunner::progressChanged, this,
             [&](DigestRunner::Slot, const QString& text) { texts << text; });
 
     // A digest that fails.
     const auto first = runner.newTicket(DigestRunner::FirstFile);
-    QVERIFY_THROWS_EXCEPTION(Md5Error, runner.digest(QFile::encodeName(m_dir.filePath("missing")), first));
+    QVERIFY_THROWS_EXCEPTION(Md5Error, runner.digest(pathOf(m_dir.filePath("missing")), first));
     QCOMPARE(texts.last(), QString());
 
     // A digest superseded in its middle: it stops at its next yield and its progress goes.
@@ -123,11 +182,11 @@ void tst_digestrunner::progressGoesOnErrorAndCancel() {
             if (++yields == 100)
                 cancelling.newTicket(DigestRunner::FirstFile);
         },
-        noYield);
+        noYield, noWait);
     connect(&cancelling, &DigestRunner::progressChanged, this,
             [&](DigestRunner::Slot, const QString& text) { texts << text; });
     ticket = cancelling.newTicket(DigestRunner::FirstFile);
-    QVERIFY_THROWS_EXCEPTION(DigestCancelled, cancelling.digest(QFile::encodeName(m_file), ticket));
+    QVERIFY_THROWS_EXCEPTION(DigestCancelled, cancelling.digest(pathOf(m_file), ticket));
     QCOMPARE(yields, 100);
     QVERIFY(!texts.isEmpty());
     QCOMPARE(texts.last(), QString());
@@ -176,20 +235,10 @@ void tst_digestrunner::sequence() {
     QFETCH(QString, file);
     QFETCH(QStringList, steps);
     QStringList log;
-    DigestRunner runner(m_hash, noYield, [&] { log << QStringLiteral("yield"); });
-    const auto state = [](DigestColours::State s) {
-        switch (s) {
-        case DigestColours::State::Empty:
-            return QStringLiteral("Empty");
-        case DigestColours::State::Running:
-            return QStringLiteral("Running");
-        case DigestColours::State::Holds:
-            return QStringLiteral("Holds");
-        case DigestColours::State::Failed:
-            return QStringLiteral("Failed");
-        }
-        return QString();
-    };
+    DigestRunner runner(
+        m_hash, noYield, [&] { log << QStringLiteral("yield"); }, noWait);
+    // The commands follow the case the window shows.
+    runner.setUpperCase(true);
     DigestRunner::Job job;
     job.slot = DigestRunner::SecondFile;
     job.startUp = startUp;
@@ -198,19 +247,72 @@ void tst_digestrunner::sequence() {
     if (file == QLatin1String("?"))
         job.refusal = Md5Error(EILSEQ, "test", "no name");
     else if (!file.isEmpty())
-        job.path = QFile::encodeName(m_dir.filePath(file));
-    job.clear = [&] { log << QStringLiteral("clear"); };
-    job.setState = [&](DigestColours::State s) { log << "state " + state(s); };
-    job.showPath = [&](const QString& path) { log << "path " + path; };
-    job.shownCase = [](const QString& digest) { return digest.toUpper(); };
-    job.showDigest = [&](const QString& digest) { log << "digest " + digest; };
-    job.reportError = [&](const Md5Error& error) { log << "error " + QString::number(error.number()); };
-    job.settled = [&](DigestColours::State s) { log << "settled " + state(s); };
+        job.path = pathOf(m_dir.filePath(file));
+    LoggingRow row(log);
     QSignalSpy busy(&runner, &DigestRunner::busyChanged);
-    runner.run(job);
+    runner.run(job, row);
     QCOMPARE(log, steps);
     QCOMPARE(runner.busyCount(), 0);
     QCOMPARE(busy.size(), 2);
+}
+
+// Before the read, the event loop runs until the row is ready, for at most the job's wait: what becomes known
+// meanwhile decides the read's algorithms. A digest cleared during the wait stops there.
+void tst_digestrunner::waitBeforeTheRead_data() {
+    QTest::addColumn<QString>("during");    // what happens while the runner waits: "ready", "nothing", "clear"
+    QTest::addColumn<QStringList>("after"); // the steps after the wait
+    QTest::addColumn<bool>("ends");         // whether the wait's condition holds once that happened
+    QTest::newRow("ready at once") << QString() << QStringList{"others asked", "digest", "other SHA-256", "settled"}
+                                   << true;
+    QTest::newRow("ready while waiting") << QStringLiteral("ready")
+                                         << QStringList{"wait", "others asked", "digest", "other SHA-256", "settled"}
+                                         << true;
+    QTest::newRow("never ready: the MD5 alone")
+        << QStringLiteral("nothing") << QStringList{"wait", "others asked", "digest", "settled"} << false;
+    // Clear ends the wait at once, not at its deadline.
+    QTest::newRow("cleared while waiting") << QStringLiteral("clear") << QStringList{"wait"} << true;
+}
+
+void tst_digestrunner::waitBeforeTheRead() {
+    QFETCH(QString, during);
+    QFETCH(QStringList, after);
+    QFETCH(bool, ends);
+    QStringList log;
+    bool ended = true;
+    WaitingRow row(log);
+    row.ready = during.isEmpty();
+    std::optional<std::chrono::steady_clock::duration> given;
+    DigestRunner* running = nullptr;
+    DigestRunner runner(m_hash, noYield, noYield,
+                        [&](const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline) {
+                            given = deadline - std::chrono::steady_clock::now();
+                            log << QStringLiteral("wait");
+                            if (during == QLatin1String("ready"))
+                                row.ready = true;
+                            else if (during == QLatin1String("clear"))
+                                running->cancelAll();
+                            return ended = ready();
+                        });
+    running = &runner;
+    DigestRunner::Job job =
+        DigestRunner::jobFor(DigestRunner::FirstFile, QStringLiteral("mebibyte.bin"), pathOf(m_file));
+    job.readyWait = std::chrono::milliseconds(300);
+    runner.run(job, row);
+    // The steps from the wait on, without their values.
+    QStringList steps;
+    for (const QString& step : log) {
+        if (step.startsWith(QLatin1String("digest ")) || step.startsWith(QLatin1String("settled ")))
+            steps << step.section(QLatin1Char(' '), 0, 0);
+        else if (step == QLatin1String("wait") || step.startsWith(QLatin1String("other")))
+            steps << step;
+    }
+    QCOMPARE(steps, after);
+    QCOMPARE(ended, ends);
+    if (!during.isEmpty()) {
+        QVERIFY(given);
+        QVERIFY(*given > std::chrono::milliseconds(200) && *given <= std::chrono::milliseconds(300));
+    }
+    QCOMPARE(runner.busyCount(), 0);
 }
 
 // A start-up step that fails is skipped and the rest goes on, as before; with the start-up category turned on
@@ -235,19 +337,20 @@ void tst_digestrunner::skippedStartUpStepIsLogged() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
     QStringList log;
-    DigestRunner runner(m_hash, noYield, noYield);
+    DigestRunner runner(m_hash, noYield, noYield, noWait);
     DigestRunner::Job job;
     job.slot = DigestRunner::FirstFile;
     job.startUp = true;
     job.yieldAfterPath = false;
     job.shownPath = QStringLiteral("mebibyte.bin");
-    job.path = QFile::encodeName(m_file);
-    job.setState = [](DigestColours::State) {};
-    job.showPath = [](const QString&) { throw std::runtime_error("no path field"); };
-    job.showDigest = [&](const QString& digest) { log << digest; };
-    runner.run(job);
-    QCOMPARE(log, QStringList{QString::fromLatin1(
-                      QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex())});
+    job.path = pathOf(m_file);
+    LoggingRow row(log);
+    row.pathFails = true;
+    runner.run(job, row);
+    QCOMPARE(log.filter(QStringLiteral("digest ")),
+             QStringList{"digest " +
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(QByteArray(1 << 20, 'm'), QCryptographicHash::Md5).toHex())});
 }
 
 QTEST_GUILESS_MAIN(tst_digestrunner)

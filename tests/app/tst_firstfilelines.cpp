@@ -4,6 +4,7 @@
 #include "app/rules/FirstFileLines.h"
 
 #include <QtTest>
+#include <filesystem>
 
 namespace {
 
@@ -44,7 +45,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, digest);
         QFETCH(int, line);
-        const CheckText::Reading reading = FirstFileLines::read(text, firstFile);
+        const CheckText::Reading reading = FirstFileLines::read(text, std::filesystem::path(firstFile.toStdString()));
         QCOMPARE(reading.kind,
                  digest.isEmpty() ? CheckText::Reading::Kind::OtherFile : CheckText::Reading::Kind::Digest);
         QCOMPARE(QString::fromStdString(reading.digest), digest);

@@ -118,7 +118,8 @@ Services tst_frmproducts::services() {
                     .clipboard = m_clipboard,
                     .background = m_background,
                     .yield = noWork,
-                    .yieldNow = noWork};
+                    .yieldNow = noWork,
+                    .waitUntil = [](const std::function<bool()>& ready, auto) { return ready(); }};
 }
 
 frmProducts* tst_frmproducts::showWindow(ProductsInstance& products) {

@@ -26,6 +26,7 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -400,7 +401,8 @@ private slots:
         folder.write(QStringLiteral("SHA256SUMS"), altered);
         ColourRecorder recorder(field);
         form->findChild<CheckField*>(QStringLiteral("checkField"))
-            ->lookUpChecksumFile(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))));
+            ->lookUpChecksumFile(
+                std::filesystem::path(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))).toStdString()));
         QTRY_VERIFY_WITH_TIMEOUT(form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict"))
                                      ->text()
                                      .contains(QStringLiteral("altered after it was signed")),

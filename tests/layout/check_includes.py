@@ -17,7 +17,7 @@ ALLOWED = {
     "checksum/pool": ["checksum/engine", "checksum/lists"],
     "signature": [],
     "resources": [],
-    "app/rules": ["checksum", "forms"],
+    "app/rules": ["checksum", "platform", "forms"],
     "app/widgets": ["app/rules", "platform", "forms"],
     "app/support": ["app/rules", "app/widgets", "controls", "platform", "forms", "checksum/engine"],
     "app/lookups": ["checksum", "signature"],

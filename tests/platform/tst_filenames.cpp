@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <filesystem>
 
 // Names a dialog or a drop gives as text, back to the file system's bytes.
 class tst_filenames final : public QObject {
@@ -63,6 +64,23 @@ private slots:
         QFETCH(QByteArray, path);
         const std::optional<QByteArray> bytes = FileNames::localPathOf(QUrl::fromEncoded(address));
         QCOMPARE(bytes.value_or(QByteArray()), path);
+    }
+
+    // A path is shown as its bytes read as text; bytes that are no text show as replacement characters.
+    void forDisplay_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("/tmp/a.iso") << QStringLiteral("/tmp/a.iso");
+        QTest::newRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9.txt") << QStringLiteral("/tmp/caf\u00e9.txt");
+        QTest::newRow("no valid text") << QByteArray("/tmp/\xff\xfe.bin") << QStringLiteral("/tmp/\ufffd\ufffd.bin");
+        QTest::newRow("a folder that is no valid text")
+            << QByteArray("/\xe9t\xe9/x.bin") << QStringLiteral("/\ufffdt\ufffd/x.bin");
+        QTest::newRow("none") << QByteArray() << QString();
+    }
+    void forDisplay() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, shown);
+        QCOMPARE(FileNames::forDisplay(std::filesystem::path(path.toStdString())), shown);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <filesystem>
 #include <stdexcept>
 
 QString ScriptedFileDialog::showOpen(QWidget*, const QString& title, const QString& filter,
@@ -64,17 +65,38 @@ void FormFixture::yield() {
         onYield(yields);
 }
 
+bool FormFixture::waitUntil(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline,
+                            const std::function<void()>& step) {
+    using namespace std::chrono;
+    while (!ready()) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (left <= milliseconds::zero())
+            return false;
+        const bool done = background.waitForDone(int(left.count()));
+        step();
+        // Nothing more is to come from the pool: what it answered has been let through, or held back.
+        if (done)
+            return ready();
+    }
+    return true;
+}
+
 std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
     const auto counted = [this] { yield(); };
-    const Services services{.urlOpener = opener,
-                            .fileDialog = dialog,
-                            .system = system,
-                            .clipboard = clipboard,
-                            .background = background,
-                            .yield = counted,
-                            .yieldNow = yieldNow ? yieldNow : std::function<void()>(counted)};
+    const std::function<void()> now = yieldNow ? yieldNow : std::function<void()>(counted);
+    const Services services{
+        .urlOpener = opener,
+        .fileDialog = dialog,
+        .system = system,
+        .clipboard = clipboard,
+        .background = background,
+        .yield = counted,
+        .yieldNow = now,
+        .waitUntil = [this, now](const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline) {
+            return waitUntil(ready, deadline, now);
+        }};
     auto form = std::make_unique<frmMain>(
-        services, hash, errors, [this] { ++productsShown; }, commandLine);
+        services, hash, errors, [this] { ++productsShown; }, std::filesystem::path(commandLine.toStdString()));
     form->setSignatureOptions(signature);
     return form;
 }

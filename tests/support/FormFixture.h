@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -78,7 +79,9 @@ public:
     int yields = 0;
     std::function<void(int)> onYield;
     // Whether the background work's answers are delivered at each yield, as in the program; off, they
-    // wait for the test's own event loop, so a test can act while one is still to come.
+    // wait for the test's own event loop, so a test can act while one is still to come. The window's wait
+    // for an answer (waitUntil) gives the background work until its deadline to end, then yields once as
+    // the window's yield-now: an answer the test holds back leaves the wait unanswered at once.
     bool answersAtYields = false;
     // What the window's yield-now does; empty: the same counted yield as during a digest.
     std::function<void()> yieldNow;
@@ -86,4 +89,6 @@ public:
 
 private:
     void yield();
+    bool waitUntil(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline,
+                   const std::function<void()>& step);
 };
