@@ -14,8 +14,11 @@
 #include "controls/socialshare/SocialShare.h"
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/ClipboardReader.h"
+#include "platform/ClipboardWriter.h"
 #include "platform/EventLoopYield.h"
+#include "platform/MessageDialog.h"
 #include "platform/OpenFileDialog.h"
+#include "platform/SaveFileDialog.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
@@ -43,9 +46,30 @@ constexpr std::chrono::milliseconds exitWait{2000};
 
 // The windows, until the last one is closed; their background work runs on background.
 int runWindows(const CommandLine& commandLine, QThreadPool& background) {
+    EventLoopYield eventLoopYield;
+    DesktopUrlOpener urlOpener;
+    QtOpenFileDialog fileDialog;
+    QtSaveFileDialog saveDialog;
+    QtMessageDialog messages;
+    QtSystemInfo system;
+    const std::unique_ptr<ClipboardReader> clipboard = makeClipboardReader();
+    QtClipboardWriter clipboardWriter;
+
+    const Services services{.urlOpener = urlOpener,
+                            .fileDialog = fileDialog,
+                            .saveDialog = saveDialog,
+                            .messages = messages,
+                            .system = system,
+                            .clipboard = *clipboard,
+                            .clipboardWriter = clipboardWriter,
+                            .background = background,
+                            .yield = [&eventLoopYield] { eventLoopYield(); },
+                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); },
+                            .waitUntil = EventLoopWait::until};
+
     // The lists' windows, from the command line or dropped on the main window; each is freed when it is
     // closed, and the program ends when the last window of either kind is.
-    ListWindows listWindows(background);
+    ListWindows listWindows(services);
     if (commandLine.action == CommandLine::Action::CheckLists) {
         // Read here, before the event loop: with no window to show, the program ends at once.
         for (const std::string& list : commandLine.lists)
@@ -53,22 +77,8 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
         return listWindows.count() == 0 ? 1 : QApplication::exec();
     }
 
-    EventLoopYield eventLoopYield;
-    DesktopUrlOpener urlOpener;
-    QtOpenFileDialog fileDialog;
-    QtSystemInfo system;
-    const std::unique_ptr<ClipboardReader> clipboard = makeClipboardReader();
     OpenSslHashService hashService;
     MessageBoxErrorReporter errors;
-
-    const Services services{.urlOpener = urlOpener,
-                            .fileDialog = fileDialog,
-                            .system = system,
-                            .clipboard = *clipboard,
-                            .background = background,
-                            .yield = [&eventLoopYield] { eventLoopYield(); },
-                            .yieldNow = [&eventLoopYield] { eventLoopYield.now(); },
-                            .waitUntil = EventLoopWait::until};
 
     ProductsInstance products(services);
     // The program ends when its last window is gone; the main window object lives until then.

@@ -7,6 +7,15 @@
 // event that held the loop longest is named, with the time its thread spent on the CPU and how often it
 // waited or was preempted: a long event with little CPU time waited for a lock or for a core.
 #include "app/listwindows/ListCheckWindow.h"
+#include "app/support/EventLoopWait.h"
+#include "platform/ClipboardReader.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/MessageDialog.h"
+#include "platform/OpenFileDialog.h"
+#include "platform/SaveFileDialog.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +66,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         if (m_depth > 0)
             return QApplication::notify(receiver, event);
-        const QEvent::Type type = event->type(); // the event may be gone after delivery
+        // The event, and the receiver too (a watcher's deferred delete), may be gone after delivery.
+        const QEvent::Type type = event->type();
+        const QMetaObject* receiverClass = receiver->metaObject();
+        const QString receiverName = receiver->objectName();
+        const bool window = receiver->isWindowType();
         QElapsedTimer clock;
         clock.start();
         const qint64 cpu = threadCpuNs();
@@ -70,9 +83,9 @@ public:
             m_longest = {took, threadCpuNs() - cpu, threadSwitches() - switches,
                          QStringLiteral("%1 to %2 %3")
                              .arg(QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)),
-                                  QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())};
+                                  QString::fromLatin1(receiverClass->className()), receiverName)};
         }
-        if (type == QEvent::Expose && !m_painted && receiver->isWindowType()) {
+        if (type == QEvent::Expose && !m_painted && window) {
             m_painted = true;
             m_firstPaint = m_longest;
             m_firstPaint.wallNs = took;
@@ -131,6 +144,26 @@ int main(int argc, char* argv[]) {
     }
 
     QThreadPool pool;
+    // The program's own services; the window touches none but the pool while it checks.
+    DesktopUrlOpener urlOpener;
+    QtOpenFileDialog fileDialog;
+    QtSaveFileDialog saveDialog;
+    QtMessageDialog messages;
+    QtSystemInfo system;
+    QtClipboardReader clipboard;
+    QtClipboardWriter clipboardWriter;
+    const auto noYield = [] {};
+    const Services services{.urlOpener = urlOpener,
+                            .fileDialog = fileDialog,
+                            .saveDialog = saveDialog,
+                            .messages = messages,
+                            .system = system,
+                            .clipboard = clipboard,
+                            .clipboardWriter = clipboardWriter,
+                            .background = pool,
+                            .yield = noYield,
+                            .yieldNow = noYield,
+                            .waitUntil = EventLoopWait::until};
     QElapsedTimer clock;
     clock.start();
     // A timer that fires as often as it can: the longest time between two of its shots is the gap.
@@ -147,7 +180,7 @@ int main(int argc, char* argv[]) {
         last = clock.nsecsElapsed();
     });
     ticker.start(1);
-    ListCheckWindow window(QFile::encodeName(folder + "/MD5SUMS").toStdString(), std::move(entries), pool);
+    ListCheckWindow window(QFile::encodeName(folder + "/MD5SUMS").toStdString(), std::move(entries), services);
     window.show();
     const qint64 opened = clock.elapsed();
     QObject::connect(&window, &ListCheckWindow::finished, &app, &QApplication::quit);

@@ -4,8 +4,11 @@
 #include <functional>
 
 class ClipboardReader;
+class ClipboardWriter;
+class MessageDialog;
 class OpenFileDialog;
 class QThreadPool;
+class SaveFileDialog;
 class SystemInfo;
 class UrlOpener;
 
@@ -14,9 +17,14 @@ class UrlOpener;
 struct Services {
     UrlOpener& urlOpener;
     OpenFileDialog& fileDialog;
+    SaveFileDialog& saveDialog;
+    // The warnings and questions a window shows in a box of its own.
+    MessageDialog& messages;
     const SystemInfo& system;
     // The clipboard's text, read without waiting long for an owner that does not answer.
     ClipboardReader& clipboard;
+    // What the copy buttons put on the clipboard.
+    ClipboardWriter& clipboardWriter;
     // Where background work the window starts runs (reading checksum files); the program's own pool,
     // waited for with a bound at exit.
     QThreadPool& background;

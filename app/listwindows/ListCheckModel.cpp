@@ -211,10 +211,10 @@ QString ListCheckModel::bytesText(qint64 bytes) {
     return bytes == 1 ? tr("1 byte") : tr("%1 bytes").arg(QLocale().toString(bytes));
 }
 
-QByteArray ListCheckModel::report() const {
+QByteArray ListCheckModel::report(bool problemsOnly) const {
     QByteArray text;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_results[i])
+        if (m_results[i] && !(problemsOnly && m_results[i]->status == CheckResult::Status::Ok))
             text += QByteArray::fromStdString(CheckReport::line(m_entries[i].name, m_results[i]->status));
     }
     return text;

@@ -49,8 +49,9 @@ public:
     // as problems, though neither as OK nor as failed.
     void markUnchecked();
 
-    // The report as md5sum -c writes it, the entries checked, in list order whatever a view shows.
-    QByteArray report() const;
+    // The report as md5sum -c writes it, the entries checked, in list order whatever a view shows. With
+    // problemsOnly, the lines of the files that are not OK, as md5sum --quiet writes them.
+    QByteArray report(bool problemsOnly = false) const;
 
     // A size as the table shows it: "1 byte", "512 bytes", "1.50 MiB".
     static QString sizeText(qint64 bytes);

@@ -1,31 +1,28 @@
 #include "app/listwindows/ListCheckWindow.h"
 #include "app/lookups/SignatureLookup.h"
 #include "app/rules/DigestColours.h"
+#include "checksum/lists/ListNames.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/MessageDialog.h"
+#include "platform/SaveFileDialog.h"
 #include "signature/SignatureWords.h"
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -48,6 +45,18 @@ std::vector<qint64> statSizes(const std::vector<std::string>& paths) {
     return sizes;
 }
 
+// The folder as the title shows it: in full, without a trailing separator.
+QString shownFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(folder, error);
+    if (error)
+        full = folder;
+    full = full.lexically_normal();
+    if (!full.has_filename() && full.has_relative_path())
+        full = full.parent_path();
+    return QFile::decodeName(QByteArray::fromStdString(full.string()));
+}
+
 QString duration(qint64 seconds) {
     if (seconds >= 3600)
         return QStringLiteral("%1:%2:%3")
@@ -60,16 +69,16 @@ QString duration(qint64 seconds) {
 } // namespace
 
 ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, std::vector<ListEntry> entries,
-                                 QThreadPool& pool, ListChecker::Options options, QWidget* parent)
-    : ListCheckWindow(listPath, pool, std::move(options), parent) {
+                                 const Services& services, ListChecker::Options options, QWidget* parent)
+    : ListCheckWindow(listPath, services, std::move(options), parent) {
     m_signature = ListSignature::Result{};
     start(std::move(entries));
 }
 
-ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadPool& pool,
+ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, const Services& services,
                                  ListSignature::Options signature, ListChecker::Options options, QWidget* parent)
-    : ListCheckWindow(listPath, pool, std::move(options), parent) {
-    m_signatureLookup = new SignatureLookup(pool, std::move(signature), this);
+    : ListCheckWindow(listPath, services, std::move(options), parent) {
+    m_signatureLookup = new SignatureLookup(m_services.background, std::move(signature), this);
     connect(m_signatureLookup, &SignatureLookup::answered, this, [this](const SignatureLookup::Answer& answer) {
         // The entries are those of the bytes the signatures were checked against, and only those.
         std::vector<ListEntry> entries;
@@ -81,12 +90,14 @@ ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadP
     updateStatus();
 }
 
-ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, QThreadPool& pool, ListChecker::Options options,
-                                 QWidget* parent)
-    : QWidget(parent), m_pool(pool), m_folder(listPath.parent_path().empty() ? "." : listPath.parent_path()),
-      m_options(std::move(options)) {
+ListCheckWindow::ListCheckWindow(const std::filesystem::path& listPath, const Services& services,
+                                 ListChecker::Options options, QWidget* parent)
+    : QWidget(parent), m_services(services), m_folder(listPath.parent_path().empty() ? "." : listPath.parent_path()),
+      m_listName(QFile::decodeName(QByteArray::fromStdString(listPath.filename().string()))),
+      m_options(std::move(options)), m_sizes(m_services.background, this) {
     setObjectName(QStringLiteral("ListCheckWindow"));
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(listPath.filename().string())));
+    // Lists of one name (every release's SHA256SUMS) are told apart by their folders.
+    setWindowTitle(tr("%1 \u2014 %2").arg(m_listName, shownFolder(m_folder)));
 
     m_model = new ListCheckModel({}, this);
     m_proxy = new QSortFilterProxyModel(this);
@@ -192,17 +203,17 @@ void ListCheckWindow::start(std::vector<ListEntry> entries) {
         paths.push_back((m_folder / entry.name).string());
     m_model->setEntries(entries);
 
-    // The sizes, for the size column and the time left, without touching the disk on this thread.
-    auto* sizes = new QFutureWatcher<std::vector<qint64>>(this);
-    connect(sizes, &QFutureWatcher<std::vector<qint64>>::finished, this, [this, sizes] {
-        const std::vector<qint64> result = sizes->result();
-        m_model->setSizes(result);
-        m_totalBytes = 0;
-        for (const qint64 size : result)
-            m_totalBytes += std::max<qint64>(size, 0);
-        updateStatus();
-    });
-    sizes->setFuture(QtConcurrent::run(&m_pool, statSizes, std::move(paths)));
+    // The sizes, for the size column and the time left, without touching the disk on this thread; none known
+    // when the stat fails as a whole.
+    std::vector<qint64> unknown(paths.size(), -1);
+    m_sizes.start([paths = std::move(paths)] { return statSizes(paths); }, std::move(unknown),
+                  [this](const std::vector<qint64>& result) {
+                      m_model->setSizes(result);
+                      m_totalBytes = 0;
+                      for (const qint64 size : result)
+                          m_totalBytes += std::max<qint64>(size, 0);
+                      updateStatus();
+                  });
 
     // The check's threads give way to this one, which then draws at once however busy they keep the cores.
     ListChecker::Options options = m_options;
@@ -374,17 +385,31 @@ void ListCheckWindow::releaseChecker() {
     m_checker->cancel();
     // Its threads stop at their next buffer; joining them, after a read that may still take a while on a
     // slow disk, is left to the thread pool.
-    m_pool.start([checker = std::shared_ptr<ListChecker>(std::move(m_checker))]() mutable { checker.reset(); });
+    m_services.background.start(
+        [checker = std::shared_ptr<ListChecker>(std::move(m_checker))]() mutable { checker.reset(); });
 }
 
 void ListCheckWindow::copyReport() {
-    QApplication::clipboard()->setText(QFile::decodeName(report()));
+    bool problemsOnly = false;
+    if (m_problemsOnly->isChecked()) {
+        // The box's own event loop may see the window go.
+        const QPointer<ListCheckWindow> self(this);
+        const int answer =
+            m_services.messages.ask(this, windowTitle(), tr("Copy only the problems, or the whole report?"),
+                                    {tr("&Problems only"), tr("&Whole report")});
+        if (!self || answer == MessageDialog::cancelled)
+            return;
+        problemsOnly = answer == 0;
+    }
+    m_services.clipboardWriter.setText(QFile::decodeName(m_model->report(problemsOnly)));
 }
 
 bool ListCheckWindow::saveReport(const QString& path, QString* error) {
     QSaveFile file(path);
     const QByteArray text = report();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // Flushed before the commit: commit() puts a file in place even when the write of its buffer fell short
+    // (a full disk), where the file left unsaved is dropped with the older one untouched.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
@@ -392,13 +417,23 @@ bool ListCheckWindow::saveReport(const QString& path, QString* error) {
     return true;
 }
 
+QString ListCheckWindow::reportName() const {
+    // Never a name the program would itself read as a list, beside a file or dropped: the list's own name
+    // with words around it does, when that name holds "checksum".
+    const QString named = tr("report of %1.txt").arg(m_listName);
+    if (!ListNames::isReadBeside(QFile::encodeName(named).toStdString()))
+        return named;
+    return tr("report.txt");
+}
+
 void ListCheckWindow::askSaveReport() {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save report"), windowTitle() + QStringLiteral(".txt"));
-    if (path.isEmpty())
+    const QPointer<ListCheckWindow> self(this); // the dialog's own event loop may see the window go
+    const QString path = m_services.saveDialog.showSave(this, tr("Save report"), reportName());
+    if (!self || path.isEmpty())
         return;
     QString error;
     if (!saveReport(path, &error))
-        QMessageBox::warning(this, windowTitle(), tr("The report could not be saved: %1").arg(error));
+        m_services.messages.warn(this, windowTitle(), tr("The report could not be saved: %1").arg(error));
 }
 
 void ListCheckWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,18 +1,17 @@
 #include "app/listwindows/ListWindows.h"
 #include "app/Version.h"
 #include "app/listwindows/ListCheckWindow.h"
+#include "app/lookups/BackgroundRequest.h"
 #include "checksum/lists/ListReader.h"
+#include "platform/MessageDialog.h"
 #include "signature/ListSignature.h"
 
 #include <QEvent>
 #include <QFile>
-#include <QFutureWatcher>
-#include <QMessageBox>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
-ListWindows::ListWindows(QThreadPool& pool, QObject* parent) : QObject(parent), m_pool(pool) {}
+ListWindows::ListWindows(const Services& services, QObject* parent) : QObject(parent), m_services(services) {}
 
 ListWindows::~ListWindows() = default;
 
@@ -35,24 +34,14 @@ ListCheckWindow* ListWindows::open(const std::string& list) {
 }
 
 void ListWindows::openInBackground(const std::string& list) {
-    // Every list asked for gets its window, not only the latest as a lookup's answer. The watcher goes with
+    // Every list asked for gets its window, not only the latest as a lookup's answer. The answer goes with
     // this object, and a list read after that goes nowhere.
-    auto* watcher = new QFutureWatcher<Read>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, list] {
-        watcher->deleteLater();
-        showRead(list, watcher->future().takeResult());
-    });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [list] {
-        // Nothing may leave the task, or the answer would throw on the window's thread.
-        try {
-            return readForWindow(list);
-        } catch (...) {
-            Read failed;
-            failed.list.status = ChecksumList::ReadResult::Status::Unreadable;
-            failed.list.reason = "the read failed";
-            return failed;
-        }
-    }));
+    Read failed;
+    failed.list.status = ChecksumList::ReadResult::Status::Unreadable;
+    failed.list.reason = "the read failed";
+    runInBackground(
+        m_services.background, this, [list] { return readForWindow(list); }, std::move(failed),
+        [this, list](Read read) { showRead(list, std::move(read)); });
 }
 
 ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
@@ -75,14 +64,14 @@ ListCheckWindow* ListWindows::showRead(const std::string& list, Read read) {
         break;
     }
     if (!problem.isEmpty()) {
-        QMessageBox::warning(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
+        m_services.messages.warn(nullptr, QStringLiteral(FERROW_APPLICATION_NAME), problem);
         return nullptr;
     }
     // A list that is signed, or may be, is read again from the text its signature covers once that is checked.
     const std::filesystem::path path(list);
     if (read.maySigned)
-        return adopt(std::make_unique<ListCheckWindow>(path, m_pool, ListSignature::Options{}));
-    return adopt(std::make_unique<ListCheckWindow>(path, std::move(read.list.entries), m_pool));
+        return adopt(std::make_unique<ListCheckWindow>(path, m_services, ListSignature::Options{}));
+    return adopt(std::make_unique<ListCheckWindow>(path, std::move(read.list.entries), m_services));
 }
 
 ListCheckWindow* ListWindows::adopt(std::unique_ptr<ListCheckWindow> window) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QObject>
 
 #include <memory>
@@ -7,15 +9,15 @@
 #include <vector>
 
 class ListCheckWindow;
-class QThreadPool;
 
 // The windows of the checksum lists the program has open. A window is freed as soon as it is closed: its
 // check is cancelled, and what the check's threads still find afterwards goes nowhere. Windows still open
-// when this object goes are freed with it, and lists still being read for a window get none.
+// when this object goes are freed with it, and lists still being read for a window get none. The lists are
+// read on services.background, and the windows get the same services.
 class ListWindows final : public QObject {
     Q_OBJECT
 public:
-    explicit ListWindows(QThreadPool& pool, QObject* parent = nullptr);
+    explicit ListWindows(const Services& services, QObject* parent = nullptr);
     ~ListWindows() override;
 
     // Reads the list and shows its window; when it cannot be checked, says why in a message box and
@@ -40,6 +42,6 @@ private:
     ListCheckWindow* showRead(const std::string& list, Read read);
     void releaseIfClosed(const QObject* window);
 
-    QThreadPool& m_pool;
+    Services m_services;
     std::vector<std::unique_ptr<ListCheckWindow>> m_windows;
 };

@@ -28,6 +28,7 @@
 #include "forms/ProportionalResizer.h"
 #include "platform/BusyIndicator.h"
 #include "platform/ClipboardReader.h"
+#include "platform/ClipboardWriter.h"
 #include "platform/FileNames.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/SystemInfo.h"
@@ -36,12 +37,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
@@ -520,11 +519,11 @@ void frmMain::cmdExit_Click() {
 }
 
 void frmMain::cbCopy_Click(int) {
-    QGuiApplication::clipboard()->setText(txtVerify->text());
+    m_services.clipboardWriter.setText(txtVerify->text());
 }
 
 void frmMain::cbCopy2_Click() {
-    QGuiApplication::clipboard()->setText(txtCompareFile->text());
+    m_services.clipboardWriter.setText(txtCompareFile->text());
 }
 
 void frmMain::cbPaste_Click() {

@@ -219,15 +219,7 @@ void tst_access::addContrastRows(const QString& theme) {
     m_form.reset();
 
     // The products window: its caption on its own white, the links on the window's.
-    const Services services{.urlOpener = m_fx.opener,
-                            .fileDialog = m_fx.dialog,
-                            .system = m_fx.system,
-                            .clipboard = m_fx.clipboard,
-                            .background = m_fx.background,
-                            .yield = [] {},
-                            .yieldNow = [] {},
-                            .waitUntil = [](const std::function<bool()>& ready,
-                                            std::chrono::steady_clock::time_point) { return ready(); }};
+    const Services services = m_fx.services();
     const frmProducts products(services);
     for (const char* name : {"lblProducts", "lblURL", "lblHarbik"}) {
         const QLabel* label = products.findChild<QLabel*>(QLatin1String(name));

@@ -623,9 +623,8 @@ void tst_frmmain::clearAndCopyEmpty() {
     QVERIFY(!child<VistaButton>("cmdCompare")->Enabled());
     QVERIFY(child<QCheckBox>("chkUppercase")->isChecked());
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("something"));
     click("cbCopy(1)");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QCOMPARE(m_fx.clipboardWriter.texts, QStringList{QString()}); // the empty field empties the clipboard
 }
 
 void tst_frmmain::copyButtons() {
@@ -635,9 +634,9 @@ void tst_frmmain::copyButtons() {
     m_fx.dialog.answers << m_files.fileB;
     click("cmdCompare");
     click("cbCopy(1)");
-    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_files.dataA).toUpper()); // as shown
+    QCOMPARE(m_fx.clipboardWriter.texts, QStringList{md5Of(m_files.dataA).toUpper()}); // as shown
     click("cbCopy2");
-    QCOMPARE(QGuiApplication::clipboard()->text(), md5Of(m_files.dataB).toUpper());
+    QCOMPARE(m_fx.clipboardWriter.texts, (QStringList{md5Of(m_files.dataA).toUpper(), md5Of(m_files.dataB).toUpper()}));
 }
 
 void tst_frmmain::errorIsShownAndProgramGoesOn_data() {
@@ -1026,7 +1025,7 @@ void tst_frmmain::progressIsNoValue() {
         if (seen.size() == 3 && copied == QLatin1String("not copied")) {
             QCOMPARE(second->text(), QString());
             click("cbCopy2");
-            copied = QGuiApplication::clipboard()->text();
+            copied = m_fx.clipboardWriter.texts.value(0, QStringLiteral("nothing copied"));
             colourWhile = second->BackColor();
         }
     };

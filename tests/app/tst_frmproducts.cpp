@@ -10,6 +10,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 #include "tests/support/FixedSystemInfo.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -106,6 +107,9 @@ private:
     QtClipboardReader m_clipboard;
     RecordingOpener m_opener;
     NoFileDialog m_dialog;
+    ScriptedSaveDialog m_saveDialog;
+    ScriptedMessageDialog m_messages;
+    RecordingClipboardWriter m_clipboardWriter;
     QThreadPool m_background;
     std::unique_ptr<ProductsInstance> m_products;
 };
@@ -114,8 +118,11 @@ Services tst_frmproducts::services() {
     const auto noWork = [] {};
     return Services{.urlOpener = m_opener,
                     .fileDialog = m_dialog,
+                    .saveDialog = m_saveDialog,
+                    .messages = m_messages,
                     .system = m_system,
                     .clipboard = m_clipboard,
+                    .clipboardWriter = m_clipboardWriter,
                     .background = m_background,
                     .yield = noWork,
                     .yieldNow = noWork,

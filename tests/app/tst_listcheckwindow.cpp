@@ -1,15 +1,16 @@
 // The window of one checksum list, driven as a person would: results in list order, the summary, the
-// "problems only" filter, the report, sorting once done, and Cancel.
+// "problems only" filter, the report copied and saved through scripted dialogs, sorting once done, and
+// Cancel.
 #include "app/listwindows/ListCheckWindow.h"
 #include "app/listwindows/ListWindows.h"
+#include "checksum/lists/ListNames.h"
+#include "platform/Services.h"
 #include "tests/support/FakeFileSource.h"
 #include "tests/support/FileTree.h"
+#include "tests/support/FormFixture.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
@@ -20,7 +21,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,32 +67,38 @@ private:
     bool m_released = false;
 };
 
-// Answers each message box as soon as it is up, keeping its text.
-class BoxAnswerer final {
-public:
-    BoxAnswerer() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown << box->text();
-                box->accept();
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList shown;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class tst_listcheckwindow final : public QObject {
     Q_OBJECT
 
+    FormFixture m_fx; // the windows' services: scripted dialogs and boxes, a clipboard that records
     QThreadPool m_pool;
 
+    Services services() { return m_fx.services(m_pool); }
+    Services services(QThreadPool& pool) { return m_fx.services(pool); }
+
+    // What checkedWindow()'s report says.
+    static constexpr char checkedReport[] = "good.iso: OK\n"
+                                            "bad.iso: FAILED\n"
+                                            "gone.iso: FAILED open or read\n";
+    // The window of dir's release.md5, its check done: a good, a changed and a missing file.
+    std::unique_ptr<ListCheckWindow> checkedWindow(const FileTree& dir) {
+        dir.write("good.iso", "good\n");
+        dir.write("bad.iso", "changed\n");
+        const std::vector<ListEntry> entries{{"good.iso", md5("good\n"), Algorithm::Md5, 1},
+                                             {"bad.iso", md5("bad\n"), Algorithm::Md5, 2},
+                                             {"gone.iso", md5("gone\n"), Algorithm::Md5, 3}};
+        auto window = std::make_unique<ListCheckWindow>(QFile::encodeName(dir.filePath("release.md5")).toStdString(),
+                                                        entries, services());
+        QSignalSpy finished(window.get(), &ListCheckWindow::finished);
+        if (!finished.wait(30000) && finished.count() == 0)
+            return nullptr;
+        return window;
+    }
+
 private slots:
+    void init() { m_fx.reset(); }
     void cleanupTestCase() { QVERIFY(m_pool.waitForDone(30000)); }
 
     void checksAList() {
@@ -101,8 +111,8 @@ private slots:
                                        {"a bad.iso", md5("bad\n"), Algorithm::Md5, 2},
                                        {"gone.iso", md5("gone\n"), Algorithm::Md5, 3},
                                        {"c big.bin", md5(QByteArray(3 << 20, 'x')), Algorithm::Md5, 4}};
-        ListCheckWindow window(QFile::encodeName(dir.filePath("release.md5")).toStdString(), entries, m_pool);
-        QCOMPARE(window.windowTitle(), QStringLiteral("release.md5"));
+        ListCheckWindow window(QFile::encodeName(dir.filePath("release.md5")).toStdString(), entries, services());
+        QCOMPARE(window.windowTitle(), QStringLiteral("release.md5 \u2014 ") + dir.path());
         window.show();
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         QVERIFY(finished.wait(30000) || finished.count() == 1);
@@ -132,13 +142,194 @@ private slots:
                                   "gone.iso: FAILED open or read\n"
                                   "c big.bin: OK\n";
         QCOMPARE(window.report(), report);
+        m_fx.messages.answers << 1; // "problems only" is ticked: the whole report
         QTest::mouseClick(window.findChild<QPushButton*>("copyReport"), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(report));
+        QCOMPARE(m_fx.clipboardWriter.texts, QStringList{QString::fromLatin1(report)});
         const QString saved = dir.filePath("report.txt");
         QVERIFY(window.saveReport(saved));
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), report);
+    }
+
+    // Lists of one name in several folders: each window's title names its folder, in full.
+    void title_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("title");
+        const QString here = QDir::currentPath();
+        QTest::newRow("in a folder") << "/releases/1.0/SHA256SUMS"
+                                     << "SHA256SUMS \u2014 /releases/1.0";
+        QTest::newRow("another folder") << "/releases/1.1/SHA256SUMS"
+                                        << "SHA256SUMS \u2014 /releases/1.1";
+        QTest::newRow("the root") << "/SHA256SUMS"
+                                  << "SHA256SUMS \u2014 /";
+        QTest::newRow("no folder given") << "SHA256SUMS"
+                                         << "SHA256SUMS \u2014 " + here;
+        QTest::newRow("relative") << "./sub/../rel/MD5SUMS"
+                                  << "MD5SUMS \u2014 " + here + "/rel";
+    }
+    void title() {
+        QFETCH(QString, list);
+        QFETCH(QString, title);
+        ListCheckWindow window(QFile::encodeName(list).toStdString(), std::vector<ListEntry>{}, services());
+        QCOMPARE(window.windowTitle(), title);
+    }
+
+    // Save report suggests a name no rule of the program's would take for a checksum list, beside a file or
+    // dropped: never the list's own, and never one with "checksum" in it.
+    void reportName_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("SHA256SUMS") << "SHA256SUMS"
+                                    << "report of SHA256SUMS.txt";
+        QTest::newRow("MD5SUMS") << "MD5SUMS"
+                                 << "report of MD5SUMS.txt";
+        QTest::newRow("a sidecar") << "a.iso.md5"
+                                   << "report of a.iso.md5.txt";
+        QTest::newRow("a sidecar with sum") << "a.iso.sha512sum"
+                                            << "report of a.iso.sha512sum.txt";
+        QTest::newRow("a coreutils text") << "sha256sum.txt"
+                                          << "report of sha256sum.txt.txt";
+        QTest::newRow("CHECKSUM in capitals") << "Fedora-39-x86_64-CHECKSUM"
+                                              << "report.txt";
+        QTest::newRow("checksums.txt") << "release_checksums.txt"
+                                       << "report.txt";
+        QTest::newRow("checksum inside") << "my-checksum-list"
+                                         << "report.txt";
+    }
+    void reportName() {
+        QFETCH(QString, list);
+        QFETCH(QString, suggested);
+        QVERIFY(ListNames::isReadBeside(QFile::encodeName(list).toStdString())); // a list's name to begin with
+        ListCheckWindow window(QFile::encodeName("/nowhere/" + list).toStdString(), std::vector<ListEntry>{},
+                               services());
+        QTest::mouseClick(window.findChild<QPushButton*>("saveReport"), Qt::LeftButton);
+        QCOMPARE(m_fx.saveDialog.titles, QStringList{"Save report"});
+        QCOMPARE(m_fx.saveDialog.suggested, QStringList{suggested});
+        // The widest of the three reaches holds the other two; each is asked all the same.
+        const std::string name = QFile::encodeName(suggested).toStdString();
+        QVERIFY(!ListNames::isReadBeside(name));
+        QVERIFY(!ListNames::isDroppedList(name));
+        QVERIFY(!ListNames::isMimeList(name));
+    }
+
+    // Save report through the dialog: the report is written whole, or, when it cannot be, the old file is
+    // left as it was, no half-written one lies beside it, and a box says why.
+    void saveReport_data() {
+        QTest::addColumn<QString>("answer");   // the dialog's, in the list's folder; empty: cancelled
+        QTest::addColumn<QByteArray>("there"); // at the answer's path before; null: nothing, "/": a folder
+        QTest::addColumn<qint64>("room");      // the most a file may grow to while saving; -1: no bound
+        QTest::addColumn<bool>("saved");
+        const QByteArray older(100'000, 'o');
+        QTest::newRow("saved") << "report.txt" << QByteArray() << qint64(-1) << true;
+        QTest::newRow("over an older report") << "report.txt" << older << qint64(-1) << true;
+        QTest::newRow("cancelled") << QString() << QByteArray() << qint64(-1) << false;
+        QTest::newRow("a folder of that name") << "report.txt" << QByteArray("/") << qint64(-1) << false;
+        QTest::newRow("in a folder that is not there") << "missing/report.txt" << QByteArray() << qint64(-1) << false;
+        // The write itself fails part of the way (as on a full disk): the older report stays whole.
+        QTest::newRow("the disk fills up") << "report.txt" << older << qint64(16) << false;
+    }
+    void saveReport() {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, there);
+        QFETCH(qint64, room);
+        QFETCH(bool, saved);
+        FileTree dir;
+        QVERIFY(dir.isValid());
+        const std::unique_ptr<ListCheckWindow> window = checkedWindow(dir);
+        QVERIFY(window);
+        if (there == "/")
+            dir.makeFolder(answer);
+        else if (!there.isNull())
+            dir.write(answer, there);
+        const auto entries = [&dir] {
+            return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList before = entries();
+        if (!answer.isEmpty())
+            m_fx.saveDialog.answers << dir.filePath(answer);
+
+        {
+            // A bound on the size of files this process writes makes the write fail with EFBIG, not a signal.
+            rlimit unbounded{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &unbounded), 0);
+            const auto restore = qScopeGuard([unbounded] {
+                setrlimit(RLIMIT_FSIZE, &unbounded);
+                std::signal(SIGXFSZ, SIG_DFL);
+            });
+            if (room >= 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit bound{rlim_t(room), unbounded.rlim_max};
+                QCOMPARE(setrlimit(RLIMIT_FSIZE, &bound), 0);
+            }
+            QTest::mouseClick(window->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
+        }
+        QCOMPARE(m_fx.saveDialog.suggested, QStringList{"report of release.md5.txt"});
+        const QFileInfo target(dir.filePath(answer));
+        if (saved) {
+            QVERIFY(m_fx.messages.shown.isEmpty());
+            QFile file(target.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), checkedReport);
+            QCOMPARE(entries(), QStringList(before)
+                                    << (there.isNull() ? QStringList{target.fileName()} : QStringList()));
+            return;
+        }
+        // Nothing new in the folder, nothing changed there.
+        QCOMPARE(entries(), before);
+        if (there == "/") {
+            QVERIFY(target.isDir());
+        } else if (!there.isNull()) {
+            QFile file(target.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), there);
+        }
+        if (answer.isEmpty()) {
+            QVERIFY(m_fx.messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(m_fx.messages.shown.size(), 1);
+        const ScriptedMessageDialog::Shown& box = m_fx.messages.shown.first();
+        QVERIFY(!box.question);
+        QCOMPARE(box.title, window->windowTitle());
+        QVERIFY2(box.text.startsWith("The report could not be saved: ") && box.text.size() > 32, qPrintable(box.text));
+    }
+
+    // Copy report puts the report on the clipboard; while only the problems are shown it asks first whether
+    // to copy those or the whole report, and copies nothing when the question is cancelled.
+    void copyReport_data() {
+        QTest::addColumn<bool>("problemsOnly");
+        QTest::addColumn<int>("answer"); // to the question, when there is one
+        QTest::addColumn<QStringList>("copied");
+        const QString whole = QString::fromLatin1(checkedReport);
+        const QString problems = QStringLiteral("bad.iso: FAILED\ngone.iso: FAILED open or read\n");
+        QTest::newRow("every file shown") << false << 0 << QStringList{whole};
+        QTest::newRow("problems only: the problems") << true << 0 << QStringList{problems};
+        QTest::newRow("problems only: the whole report") << true << 1 << QStringList{whole};
+        QTest::newRow("problems only: cancelled") << true << int(MessageDialog::cancelled) << QStringList();
+    }
+    void copyReport() {
+        QFETCH(bool, problemsOnly);
+        QFETCH(int, answer);
+        QFETCH(QStringList, copied);
+        FileTree dir;
+        QVERIFY(dir.isValid());
+        const std::unique_ptr<ListCheckWindow> window = checkedWindow(dir);
+        QVERIFY(window);
+        window->findChild<QCheckBox*>("problemsOnly")->setChecked(problemsOnly);
+        m_fx.messages.answers << answer;
+        QTest::mouseClick(window->findChild<QPushButton*>("copyReport"), Qt::LeftButton);
+        QCOMPARE(m_fx.clipboardWriter.texts, copied);
+        if (!problemsOnly) {
+            QVERIFY(m_fx.messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(m_fx.messages.shown.size(), 1);
+        const ScriptedMessageDialog::Shown& box = m_fx.messages.shown.first();
+        QVERIFY(box.question);
+        QCOMPARE(box.title, window->windowTitle());
+        QCOMPARE(box.text, QStringLiteral("Copy only the problems, or the whole report?"));
+        QCOMPARE(box.choices, (QStringList{"&Problems only", "&Whole report"}));
     }
 
     // A file that changed while it was read and one whose name names another file once it was read: each
@@ -155,7 +346,7 @@ private slots:
         };
         const std::vector<ListEntry> entries{{"a.iso", md5("changed"), Algorithm::Md5, 1},
                                              {"b.iso", md5("replaced"), Algorithm::Md5, 2}};
-        ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+        ListCheckWindow window("/nowhere/list.md5", entries, services(), options);
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.show();
         QVERIFY(finished.wait(30000) || finished.count() == 1);
@@ -175,7 +366,7 @@ private slots:
         ListChecker::Options options;
         options.workers = 1;
         options.open = [held](const std::string&) { return std::make_unique<FakeFileSource>(held); };
-        ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+        ListCheckWindow window("/nowhere/list.md5", entries, services(), options);
         window.show();
         QVERIFY(held->waitForRead(0));
         QSignalSpy finished(&window, &ListCheckWindow::finished);
@@ -204,11 +395,11 @@ private slots:
             ++*opens;
             return std::make_unique<FakeFileSource>(held);
         };
-        ListWindows windows(m_pool);
+        ListWindows windows(services());
         QPointer<ListCheckWindow> checking =
-            windows.adopt(std::make_unique<ListCheckWindow>("/nowhere/list.md5", entries, m_pool, options));
-        QPointer<ListCheckWindow> other =
-            windows.adopt(std::make_unique<ListCheckWindow>("/nowhere/other.md5", std::vector<ListEntry>{}, m_pool));
+            windows.adopt(std::make_unique<ListCheckWindow>("/nowhere/list.md5", entries, services(), options));
+        QPointer<ListCheckWindow> other = windows.adopt(
+            std::make_unique<ListCheckWindow>("/nowhere/other.md5", std::vector<ListEntry>{}, services()));
         QVERIFY(held->waitForRead(0));
 
         QVERIFY(checking->close());
@@ -262,13 +453,12 @@ private slots:
             dir.write(listName, content);
 
         HeldPool held;
-        BoxAnswerer boxes;
-        ListWindows windows(held.pool);
+        ListWindows windows(services(held.pool));
         windows.openInBackground(QFile::encodeName(list).toStdString());
         // Nothing comes while the read waits for the pool, and the window's thread goes on meanwhile.
         QTest::qWait(50);
         QCOMPARE(windows.count(), std::size_t(0));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(m_fx.messages.shown.isEmpty());
 
         held.release();
         if (problem.isEmpty()) {
@@ -279,11 +469,12 @@ private slots:
             });
             QVERIFY(found != shown.end());
             auto* window = static_cast<ListCheckWindow*>(*found);
-            QCOMPARE(window->windowTitle(), listName);
+            QCOMPARE(window->windowTitle(), listName + QStringLiteral(" \u2014 ") + dir.path());
             QTRY_COMPARE(column(window->model(), ListCheckModel::ResultColumn), QStringList{"OK"});
-            QVERIFY(boxes.shown.isEmpty());
+            QVERIFY(m_fx.messages.shown.isEmpty());
         } else {
-            QTRY_COMPARE(boxes.shown, QStringList{problem.arg(list)});
+            QTRY_COMPARE(m_fx.messages.texts(), QStringList{problem.arg(list)});
+            QVERIFY(!m_fx.messages.shown.first().question);
             QCOMPARE(windows.count(), std::size_t(0));
         }
     }
@@ -298,7 +489,7 @@ private slots:
         const QString second = dir.write("second.md5", content);
 
         HeldPool held;
-        ListWindows windows(held.pool);
+        ListWindows windows(services(held.pool));
         windows.openInBackground(QFile::encodeName(first).toStdString());
         windows.openInBackground(QFile::encodeName(second).toStdString());
         held.release();
@@ -309,7 +500,8 @@ private slots:
                 titles << w->windowTitle();
         }
         titles.sort();
-        QCOMPARE(titles, (QStringList{"first.md5", "second.md5"}));
+        const QString inFolder = QStringLiteral(" \u2014 ") + dir.path();
+        QCOMPARE(titles, (QStringList{"first.md5" + inFolder, "second.md5" + inFolder}));
     }
 
     // The windows' owner going while lists are still being read: the reads end on the pool and their
@@ -322,8 +514,7 @@ private slots:
         const QString empty = dir.write("empty.md5", "");
 
         HeldPool held;
-        BoxAnswerer boxes;
-        auto windows = std::make_unique<ListWindows>(held.pool);
+        auto windows = std::make_unique<ListWindows>(services(held.pool));
         windows->openInBackground(QFile::encodeName(list).toStdString());
         windows->openInBackground(QFile::encodeName(empty).toStdString());
         windows.reset();
@@ -332,7 +523,7 @@ private slots:
         QTest::qWait(50);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<ListCheckWindow*>(w));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(m_fx.messages.shown.isEmpty());
     }
 
     // The keyboard alone: Tab leaves the table for the buttons and the arrows move within it; Alt+L is
@@ -349,7 +540,7 @@ private slots:
         options.open = [held](const std::string&) { return std::make_unique<FakeFileSource>(held); };
 
         for (const bool byMnemonic : {false, true}) {
-            ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+            ListCheckWindow window("/nowhere/list.md5", entries, services(), options);
             window.show();
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -381,7 +572,7 @@ private slots:
     // The result column holds the longest usual result without cutting it; the name column takes what the
     // window gains.
     void columnWidths() {
-        ListCheckWindow window("/nowhere/list.md5", std::vector<ListEntry>{}, m_pool);
+        ListCheckWindow window("/nowhere/list.md5", std::vector<ListEntry>{}, services());
         window.resize(720, 480);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -442,7 +633,7 @@ private slots:
                 return std::make_unique<FakeFileSource>(std::make_shared<FakeFileControl>(std::string()));
             return std::make_unique<FakeFileSource>(held);
         };
-        ListCheckWindow window("/nowhere/list.md5", entries, m_pool, options);
+        ListCheckWindow window("/nowhere/list.md5", entries, services(), options);
         window.show();
         QVERIFY(held->waitForRead(0));
         QTRY_COMPARE(window.model()->counts().ok, 2);

@@ -3,6 +3,7 @@
 #include "app/listwindows/ListCheckWindow.h"
 #include "app/lookups/SignatureLookup.h"
 #include "tests/support/FileTree.h"
+#include "tests/support/FormFixture.h"
 #include "tests/support/GnupgHome.h"
 
 #include <QSignalSpy>
@@ -22,6 +23,7 @@ const QByteArray kOutside = "60303ae22b998861bce3b28f33eec1be758a213c86c93c076db
 class tst_signaturelookup final : public QObject {
     Q_OBJECT
 
+    FormFixture m_fx; // the windows' services
     QThreadPool m_pool;
     std::unique_ptr<GnupgHome> m_home;
     FileTree m_files{shortTemporaryDir()};
@@ -107,14 +109,14 @@ private slots:
         lookup->checkAndRead(list);
         lookup.reset();
 
-        auto window =
-            std::make_unique<ListCheckWindow>(std::filesystem::path(list.toStdString()), m_pool, m_home->options());
+        auto window = std::make_unique<ListCheckWindow>(std::filesystem::path(list.toStdString()),
+                                                        m_fx.services(m_pool), m_home->options());
         QVERIFY(window->isCheckingSignature());
         window.reset();
         settle();
 
         // A window closed during the check starts no check of its files when the answer comes.
-        ListCheckWindow closed(std::filesystem::path(list.toStdString()), m_pool, m_home->options());
+        ListCheckWindow closed(std::filesystem::path(list.toStdString()), m_fx.services(m_pool), m_home->options());
         closed.show();
         closed.close();
         settle();

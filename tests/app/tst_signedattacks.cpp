@@ -352,7 +352,7 @@ private slots:
 
         // The list's own window.
         {
-            ListCheckWindow listWindow(listPath, m_pool, checking);
+            ListCheckWindow listWindow(listPath, m_fx.services(m_pool), checking);
             QSignalSpy finished(&listWindow, &ListCheckWindow::finished);
             QVERIFY(finished.wait(30000) || finished.count() == 1);
             auto* summary = listWindow.findChild<QLabel*>(QStringLiteral("summary"));

@@ -4,6 +4,7 @@
 #include "app/listwindows/ListCheckWindow.h"
 #include "app/rules/DigestColours.h"
 #include "tests/support/FileTree.h"
+#include "tests/support/FormFixture.h"
 #include "tests/support/GnupgHome.h"
 
 #include <QAccessible>
@@ -51,6 +52,7 @@ Q_DECLARE_METATYPE(Shade)
 class tst_signedlistwindow final : public QObject {
     Q_OBJECT
 
+    FormFixture m_fx; // the windows' services
     QThreadPool m_pool;
     std::unique_ptr<GnupgHome> m_publisher; // made the key
     std::unique_ptr<GnupgHome> m_stranger;  // holds no key
@@ -158,8 +160,8 @@ private slots:
             folder.write(QStringLiteral("SHA256SUMS.sig"), detached);
 
         const GnupgHome& home = user == QLatin1String("stranger") ? *m_stranger : *m_publisher;
-        ListCheckWindow window(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))).toStdString(), m_pool,
-                               home.options());
+        ListCheckWindow window(QFile::encodeName(folder.filePath(QStringLiteral("SHA256SUMS"))).toStdString(),
+                               m_fx.services(m_pool), home.options());
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.show();
         auto* label = window.findChild<QLabel*>(QStringLiteral("summary"));
@@ -187,7 +189,7 @@ private slots:
         const QString list =
             folder.write(QStringLiteral("SHA256SUMS"),
                          m_publisher->sign(entry(kIso, "ferrow.iso"), {QStringLiteral("--clearsign")}));
-        ListCheckWindow window(QFile::encodeName(list).toStdString(), m_pool, m_publisher->options());
+        ListCheckWindow window(QFile::encodeName(list).toStdString(), m_fx.services(m_pool), m_publisher->options());
         QSignalSpy finished(&window, &ListCheckWindow::finished);
         window.cancel();
         QCOMPARE(finished.count(), 1);

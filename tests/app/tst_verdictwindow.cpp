@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(verdict()->toolTip().contains(digestOf(algorithm, m_data)), qPrintable(verdict()->toolTip()));
         // The first copy button still gives the MD5.
         m_form->cbCopy_Click(1);
-        QCOMPARE(QGuiApplication::clipboard()->text(), md5);
+        QCOMPARE(m_fx.clipboardWriter.texts, QStringList{md5});
     }
 
     // A change to another algorithm while the read for the one before runs stops that read, and the new

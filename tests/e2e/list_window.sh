@@ -25,9 +25,10 @@ printf '%s\n' 'aa1fd6a0f7b485ddcb4b2b066acab6ed  good.iso' \
     'aa1fd6a0f7b485ddcb4b2b066acab6ed  bad.iso' \
     'aa1fd6a0f7b485ddcb4b2b066acab6ed  gone.iso' >"$work/release/MD5SUMS"
 
-start_program '^MD5SUMS$' --check "$work/release/MD5SUMS"
+# The title names the list and its folder, so that two releases' MD5SUMS are told apart.
+start_program '^MD5SUMS ' --check "$work/release/MD5SUMS"
 
-"$python" "$here/list_window.py" MD5SUMS good.iso=OK 'bad.iso=FAILED (differs)' gone.iso=missing ||
+"$python" "$here/list_window.py" "MD5SUMS — $work/release" good.iso=OK 'bad.iso=FAILED (differs)' gone.iso=missing ||
     fail "the accessible table"
 import -window "$wid" "$outdir/e2e-list-window.png" 2>/dev/null && echo "screenshot: $outdir/e2e-list-window.png"
 
@@ -47,7 +48,7 @@ echo "closed: the program ended"
 # just the same, its check abandoned.
 truncate -s 64G "$work/release/large.img"
 printf '%s\n' 'aa1fd6a0f7b485ddcb4b2b066acab6ed  large.img' >"$work/release/LARGE.md5"
-start_program '^LARGE\.md5$' --check "$work/release/LARGE.md5"
+start_program '^LARGE\.md5 ' --check "$work/release/LARGE.md5"
 sleep 1
 close_window "$wid"
 echo "closed mid-check: the program ended"

@@ -61,7 +61,7 @@ pixel_is() { [ "$(root_pixel "$1" "$2")" = "$3" ]; } # X Y COLOUR
 # Opens the list window of LIST, reads its summary as TEXT / DESCRIPTION and its colour as COLOUR, saves
 # a screenshot as NAME, and closes it.
 list_window() { # LIST TEXT DESCRIPTION COLOUR NAME
-    start_program '^SHA256SUMS$' --check "$1"
+    start_program '^SHA256SUMS ' --check "$1"
     local point
     point=$("$python" "$here/signed_lists.py" SHA256SUMS label "$2" "$3") || fail "$1: $point"
     # The colour comes with the text, but is drawn a moment later.

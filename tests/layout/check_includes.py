@@ -23,7 +23,7 @@ ALLOWED = {
     "app/lookups": ["checksum", "signature"],
     "app/mainwindow": ["app/Version.h", "app/support", "app/lookups", "app/rules", "app/widgets", "controls",
                        "platform", "forms", "checksum", "signature", "resources"],
-    "app/listwindows": ["app/Version.h", "app/lookups", "app/rules", "forms", "checksum", "signature"],
+    "app/listwindows": ["app/Version.h", "app/lookups", "app/rules", "platform", "forms", "checksum", "signature"],
     "app/products": ["app/support", "app/rules", "app/widgets", "controls", "platform", "forms"],
     "app": ["app", "controls", "platform", "forms", "checksum", "signature", "resources"],
     "packaging": ["checksum"],

@@ -1,11 +1,17 @@
 #include "platform/EventLoopYield.h"
+#include "platform/MessageDialog.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/FixedSystemInfo.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 class tst_platform final : public QObject {
     Q_OBJECT
@@ -13,7 +19,25 @@ private slots:
     void yieldPumpsAtMostEveryInterval();
     void colourResolution();
     void qtFilterShowsFilesWithoutDot();
+    void questionAnswers_data();
+    void questionAnswers();
 };
+
+namespace {
+
+// Acts on the message box as soon as it is up, as a person would.
+void whenBoxIsUp(QObject* context, std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            act(box);
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace
 
 void tst_platform::yieldPumpsAtMostEveryInterval() {
     int delivered = 0;
@@ -47,6 +71,47 @@ void tst_platform::colourResolution() {
 void tst_platform::qtFilterShowsFilesWithoutDot() {
     QCOMPARE(QtOpenFileDialog::toQtFilter("All Files [*.*]|*.*"), QString("All Files [*.*] (*)"));
     QCOMPARE(QtOpenFileDialog::toQtFilter("Text|*.txt;*.md|All|*.*"), QString("Text (*.txt *.md);;All (*)"));
+}
+
+// The question's buttons are its choices, the first the default, and Cancel; what ask() returns says which.
+void tst_platform::questionAnswers_data() {
+    QTest::addColumn<QString>("press"); // a choice's text, "Cancel" (the box's own button), or a key
+    QTest::addColumn<int>("answer");
+    QTest::newRow("the first choice") << "&Problems only" << 0;
+    QTest::newRow("the second choice") << "&Whole report" << 1;
+    QTest::newRow("Cancel") << "Cancel" << int(MessageDialog::cancelled);
+    QTest::newRow("Return: the default") << "Return" << 0;
+    QTest::newRow("Escape") << "Escape" << int(MessageDialog::cancelled);
+}
+
+void tst_platform::questionAnswers() {
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QStringList choices;
+    QString text;
+    bool hasCancel = false;
+    whenBoxIsUp(this, [&](QMessageBox* box) {
+        text = box->text();
+        hasCancel = box->button(QMessageBox::Cancel) != nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                choices << button->text();
+        if (press == QLatin1String("Return") || press == QLatin1String("Escape")) {
+            QTest::keyClick(box, press == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        } else if (press == QLatin1String("Cancel")) {
+            box->button(QMessageBox::Cancel)->click();
+        } else {
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        }
+    });
+    QtMessageDialog messages;
+    QCOMPARE(messages.ask(nullptr, "List", "Copy which?", {"&Problems only", "&Whole report"}), answer);
+    QCOMPARE(text, QStringLiteral("Copy which?"));
+    QVERIFY(hasCancel);
+    choices.sort();
+    QCOMPARE(choices, (QStringList{"&Problems only", "&Whole report"}));
 }
 
 QTEST_MAIN(tst_platform)

@@ -47,6 +47,9 @@ void FormFixture::reset() {
     dialog.filters.clear();
     dialog.startFolders.clear();
     dialog.onShow = nullptr;
+    saveDialog.reset();
+    messages.reset();
+    clipboardWriter.texts.clear();
     opener.opened.clear();
     opener.fails = opener.throws = false;
     errors.shown.clear();
@@ -81,22 +84,32 @@ bool FormFixture::waitUntil(const std::function<bool()>& ready, std::chrono::ste
     return true;
 }
 
-std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
+Services FormFixture::services() {
+    return services(background);
+}
+
+Services FormFixture::services(QThreadPool& pool) {
     const auto counted = [this] { yield(); };
     const std::function<void()> now = yieldNow ? yieldNow : std::function<void()>(counted);
-    const Services services{
+    return Services{
         .urlOpener = opener,
         .fileDialog = dialog,
+        .saveDialog = saveDialog,
+        .messages = messages,
         .system = system,
         .clipboard = clipboard,
-        .background = background,
+        .clipboardWriter = clipboardWriter,
+        .background = pool,
         .yield = counted,
         .yieldNow = now,
         .waitUntil = [this, now](const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline) {
             return waitUntil(ready, deadline, now);
         }};
+}
+
+std::unique_ptr<frmMain> FormFixture::makeForm(const QByteArray& commandLine) {
     auto form = std::make_unique<frmMain>(
-        services, hash, errors, [this] { ++productsShown; }, std::filesystem::path(commandLine.toStdString()));
+        services(), hash, errors, [this] { ++productsShown; }, std::filesystem::path(commandLine.toStdString()));
     form->setSignatureOptions(signature);
     return form;
 }

@@ -7,6 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "signature/ListSignature.h"
 #include "tests/support/FixedSystemInfo.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <memory>
 
 class frmMain;
+struct Services;
 
 // The open-file dialog answered from a queue: an empty queue is a cancelled dialog.
 class ScriptedFileDialog final : public OpenFileDialog {
@@ -54,8 +56,9 @@ public:
     QList<Shown> shown;
 };
 
-// A main window on fake services a test can script and read back. The yields count, and a test can act
-// in the middle of a digest through onYield, which is called with the count so far.
+// A main window, or any window of the program, on fake services a test can script and read back. The
+// yields count, and a test can act in the middle of a digest through onYield, which is called with the
+// count so far.
 class FormFixture {
 public:
     FormFixture();
@@ -66,11 +69,17 @@ public:
     // A main window for the command line (the file system's bytes of one path; empty: none).
     std::unique_ptr<frmMain> makeForm(const QByteArray& commandLine = QByteArray());
     std::unique_ptr<frmMain> makeForm(const QString& commandLine);
+    // The services the windows made here get; their background work on background, or on pool.
+    Services services();
+    Services services(QThreadPool& pool);
 
     FixedSystemInfo system;
     QtClipboardReader clipboard; // the offscreen platform's clipboard lives in the process
     RecordingUrlOpener opener;
     ScriptedFileDialog dialog;
+    ScriptedSaveDialog saveDialog;
+    ScriptedMessageDialog messages;
+    RecordingClipboardWriter clipboardWriter;
     RecordingErrorReporter errors;
     OpenSslHashService hash;
     // How the windows made here check the lists' signatures (the user's own keyring unless set).
