@@ -89,6 +89,9 @@ std::vector<CheckText::Reading::Line> CheckField::usersLines() const {
     CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
     if (reading.kind != CheckText::Reading::Kind::Digest)
         return {};
+    // The clipboard's digest at start-up known only by its length is no entry: it is set aside when it differs.
+    if (holdsStartUpText() && !reading.algorithmNamed && reading.line == 0)
+        return {};
     return std::move(reading.lines);
 }
 
@@ -123,6 +126,37 @@ void CheckField::setSources(const QList<Source>& sources) {
 void CheckField::paste(const QString& text) {
     m_counts = true;
     put(text, text.isEmpty() ? QList<Source>{} : QList<Source>{given(Source::Kind::Pasted, text)});
+}
+
+void CheckField::pasteAtStartUp(const QString& text) {
+    using Kind = CheckText::Reading::Kind;
+    const Kind kind = FirstFileLines::read(text, m_first.path()).kind;
+    if (kind != Kind::Digest && kind != Kind::OtherFile)
+        return;
+    Source source = given(Source::Kind::Pasted, text);
+    source.startUp = true;
+    m_counts = true;
+    put(text, {source});
+}
+
+bool CheckField::holdsStartUpText() const {
+    return m_sources.size() == 1 && m_sources.first().kind == Source::Kind::Pasted && m_sources.first().startUp;
+}
+
+void CheckField::keepStartUpText() {
+    if (holdsStartUpText())
+        m_sources.first().startUp = false;
+}
+
+bool CheckField::startUpDigestDiffers() const {
+    if (!holdsStartUpText())
+        return false;
+    const CheckText::Reading reading = FirstFileLines::read(m_field->text(), m_first.path());
+    if (reading.kind != CheckText::Reading::Kind::Digest || reading.algorithmNamed || reading.line != 0 ||
+        !reading.algorithm)
+        return false;
+    const std::optional<std::string> computed = m_first.digest(*reading.algorithm);
+    return computed && *computed != reading.digest;
 }
 
 void CheckField::clear() {
@@ -506,6 +540,12 @@ void CheckField::fillFromLists(bool replace) {
     collectEntries();
     m_choice = ListSearch::choose(m_checked, [this](Algorithm algorithm) { return m_first.digest(algorithm); });
     emit signaturesChanged();
+    // The clipboard's digest at start-up, known only by its length, that is not the file's says nothing the
+    // user asked: once the lists beside the file have answered, their entry shows instead.
+    if (!replace && m_choice.chosen && !isLookingBeside() && startUpDigestDiffers()) {
+        replace = true;
+        m_note = Messages::clipboardHeldAnother();
+    }
     // The user's text stays, unless a list was dropped on the field to replace it.
     if (!replace && holdsUsersText()) {
         updateToolTip();

@@ -49,6 +49,7 @@ public:
         int line = 0;
         Algorithm algorithm = Algorithm::Md5;
         std::filesystem::path forFile;
+        bool startUp = false; // Pasted: the clipboard's text taken at start-up, which the user did not choose
     };
 
     // The signatures of a list read for the first file.
@@ -81,6 +82,15 @@ public:
 
     // Text from the clipboard, or dropped on the field.
     void paste(const QString& text);
+    // The clipboard's text at start-up, taken only when it reads as a digest or a checksum line: other text
+    // (a sentence, an address) stays on the clipboard, for Paste to take when the user asks. A digest known
+    // only by its length that differs from the file is set aside once the lists beside the file have
+    // answered: their entry fills the field, and the tool tip says the clipboard held another digest.
+    void pasteAtStartUp(const QString& text);
+    // Whether the field still holds the clipboard's text taken at start-up.
+    bool holdsStartUpText() const;
+    // The user chose a first file with that text in the field: it counts as the user's paste from now on.
+    void keepStartUpText();
     // Empties the field.
     void clear();
     // Shows the text, and digests later taken from checksum files, in capitals or in small letters.
@@ -151,6 +161,9 @@ private:
     // Fills the field from the lists read, unless it holds the user's text (or replace: a list was dropped).
     void fillFromLists(bool replace);
     bool holdsFound() const;
+    // Whether the field holds the start-up clipboard's digest known only by its length, and the file's digest
+    // in its algorithm is known to differ.
+    bool startUpDigestDiffers() const;
     void updateToolTip();
     QString shownCase(const QString& digest) const;
     QString firstName() const;

@@ -395,9 +395,9 @@ void frmMain::Form_Load() {
     guarded(lcStartup(), "set the busy animation's background",
             [&] { FormSupport::setBackground(AniGif2, toQColor(white)); });
     guarded(lcStartup(), "hide the busy animation", [&] { AniGif2->setVisible(false); });
-    // 5. The clipboard's text goes into the check field.
+    // 5. The clipboard's text goes into the check field when it reads as a digest or a checksum line.
     // A clipboard owner that does not answer gives up the read after a moment: the field stays empty.
-    guarded(lcStartup(), "paste the clipboard", [&] { m_check->paste(m_services.clipboard.text()); });
+    guarded(lcStartup(), "paste the clipboard", [&] { m_check->pasteAtStartUp(m_services.clipboard.text()); });
     // 6. Show the window centred, with the background taking the focus, and let it paint.
     guarded(lcStartup(), "centre the window", [&] { FormSupport::centreOnScreen(this); });
     guarded(lcStartup(), "focus the background", [&] { Picture1->setFocus(); });
@@ -429,6 +429,10 @@ void frmMain::updateColours() {
     Verdict::Judged judged = Verdict::judge(reading, m_checkState, firstState, computed);
     if (judged.state == Verdict::State::Reading && reading.algorithm && m_first->hasFailed(*reading.algorithm))
         judged.state = Verdict::State::CannotRead;
+    // The clipboard's text at start-up was not the user's choice: no alarm of its own before the lists beside
+    // the file have answered, and none ever from a digest known only by its length.
+    if (m_check->holdsStartUpText())
+        judged = Verdict::fromStartUp(judged, reading, m_check->isLookingBeside());
     // The lists' signatures: an altered list is red whatever the digest says, and nothing is green before
     // the signature is known. The words come first, so the colour never shows without them.
     const Verdict::Shown shown =
@@ -475,6 +479,7 @@ void frmMain::digestFirstFile(const QString& path) {
         return;
     // A chosen file supersedes any digest of the first file still running.
     // The file system's bytes, once: the first file's checksum lookups use them too.
+    m_check->keepStartUpText();
     m_first->digestFile(path, fileOf(path));
 }
 
@@ -591,8 +596,10 @@ void frmMain::connectDrops() {
     // A dropped file is named by the file system's bytes its address gives; the fields show it as text.
     m_drops->setFirstFileShown([this] { return !m_first->path().empty(); });
     connect(m_drops, &MainDropTarget::firstFileDropped, this, [this](const std::filesystem::path& path) {
-        if (takeDrop())
-            m_first->digestFile(path);
+        if (!takeDrop())
+            return;
+        m_check->keepStartUpText();
+        m_first->digestFile(path);
     });
     connect(m_drops, &MainDropTarget::secondFileDropped, this, [this](const std::filesystem::path& path) {
         if (takeDrop())
@@ -603,6 +610,7 @@ void frmMain::connectDrops() {
                 if (!takeDrop())
                     return;
                 const std::uint64_t drop = m_dropCount;
+                m_check->keepStartUpText();
                 m_first->digestFile(first);
                 // Another drop, Browse or Clear meanwhile took over the first file: the second is no longer this
                 // pair's.

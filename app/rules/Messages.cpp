@@ -54,6 +54,10 @@ QString verdictOtherFile() {
     return QStringLiteral("a line for another file");
 }
 
+QString verdictClipboardHeldAnother() {
+    return QStringLiteral("the clipboard holds another digest");
+}
+
 QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed) {
     if (computed.isEmpty())
         return verdict;
@@ -175,6 +179,10 @@ QString cannotRead(const QString& reason) {
 
 QString noFirstFile(const QString& checksumFile) {
     return QStringLiteral("No first file to look up in %1.").arg(checksumFile);
+}
+
+QString clipboardHeldAnother() {
+    return QStringLiteral("The clipboard holds another digest.");
 }
 
 QString holdsNoDigest(const QString& file) {

@@ -82,6 +82,8 @@ QString namesLookAlike(const QString& where, const QString& named, const QString
 QString noFirstFile(const QString& checksumFile);
 // A file dropped on the check field in which nothing reads as a digest: "notes.txt holds no digest."
 QString holdsNoDigest(const QString& file);
+// The clipboard's digest at start-up was set aside for the lists' entry: "The clipboard holds another digest."
+QString clipboardHeldAnother();
 
 // The verdict beside the legend, one text for each state. "SHA-256"
 QString verdictAlgorithm(Algorithm algorithm);
@@ -97,6 +99,8 @@ QString verdictNotADigest();
 // "not an MD5 digest".
 QString verdictNotOfAlgorithm(Algorithm algorithm);
 QString verdictOtherFile();
+// The clipboard held a digest at start-up that is not the file's, and said nothing of what it was.
+QString verdictClipboardHeldAnother();
 // The verdict label's tool tip: the verdict, then the digest computed. "SHA-256 · matches\nThis file's
 // SHA-256: 9f86d0…"; the verdict alone when no digest was computed.
 QString verdictToolTip(const QString& verdict, Algorithm algorithm, const QString& computed);

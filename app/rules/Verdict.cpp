@@ -36,6 +36,24 @@ Judged judge(const CheckText::Reading& reading, DigestColours::State check, Dige
     return judged;
 }
 
+Judged fromStartUp(Judged judged, const CheckText::Reading& reading, bool searching) {
+    const bool lengthOnly =
+        reading.kind == CheckText::Reading::Kind::Digest && !reading.algorithmNamed && reading.line == 0;
+    const bool red = judged.state == State::Differs || judged.state == State::OtherFile ||
+                     judged.state == State::NotADigest || judged.state == State::NotOfAlgorithm ||
+                     judged.state == State::CannotRead;
+    if (searching && red) {
+        judged.state = judged.algorithm ? State::Reading : State::Empty;
+        return judged;
+    }
+    if (lengthOnly) {
+        judged.neverRed = true;
+        if (judged.state == State::Differs)
+            judged.state = State::SetAside;
+    }
+    return judged;
+}
+
 QString text(const Judged& judged, int percent) {
     switch (judged.state) {
     case State::Empty:
@@ -58,6 +76,8 @@ QString text(const Judged& judged, int percent) {
         return Messages::verdictMatches(*judged.algorithm);
     case State::Differs:
         return Messages::verdictDiffers(*judged.algorithm, judged.named);
+    case State::SetAside:
+        return Messages::verdictClipboardHeldAnother();
     }
     return {};
 }
@@ -90,7 +110,8 @@ Shown withSignature(const Judged& judged, const QString& words, const Signed& si
             return {text, lines(words, text), DigestColours::mismatch, text};
         }
     }
-    OleColor shownColour = colour(judged.state);
+    OleColor shownColour = judged.neverRed && colour(judged.state) == DigestColours::mismatch ? DigestColours::neutral
+                                                                                              : colour(judged.state);
     QString text = words;
     QString toolTip;
     const bool match = judged.state == State::Matches;
@@ -133,6 +154,7 @@ OleColor colour(State state) {
     case State::Empty:
     case State::Waiting:
     case State::Reading:
+    case State::SetAside:
         break;
     }
     return DigestColours::neutral;

@@ -25,6 +25,7 @@ enum class State {
     OtherFile,      // the text is a checksum line for another file
     Matches,
     Differs,
+    SetAside,       // the start-up clipboard's digest, known only by its length, differs: it says nothing
 };
 
 struct Judged {
@@ -32,6 +33,7 @@ struct Judged {
     std::optional<Algorithm> algorithm; // the text's algorithm, for a digest
     bool named = false;                 // a list's name or a tag gave the algorithm, rather than its length
     bool lengthDisagrees = false;       // the text's label names algorithm, its digest is of another length
+    bool neverRed = false;              // the text was set aside: whatever the file's digest, it is no alarm
 };
 
 // reading: what the check field says, check: what it holds (Holds for any text put there, an empty one
@@ -40,6 +42,12 @@ struct Judged {
 // only, whoever put them there) or either side is still running.
 Judged judge(const CheckText::Reading& reading, DigestColours::State check, DigestColours::State first,
              const std::optional<std::string>& computed);
+
+// What the clipboard's text taken at start-up may say. The user did not choose it: a digest known only by its
+// length (no tag, no label, no name: a bare 40-hex text may be a commit or a key's fingerprint) is set aside
+// when it differs, and is never red; nothing from it is red while the search beside the file has not
+// answered. reading: the text's; searching: the search beside the file has not answered yet.
+Judged fromStartUp(Judged judged, const CheckText::Reading& reading, bool searching);
 
 // The words: "SHA-256 · matches", "SHA-512? · differs" (only the length said which algorithm: 128 digits
 // may be another one's), "SHA-256 · checking… 43 %" (percent < 0: not known), "cannot read the file",

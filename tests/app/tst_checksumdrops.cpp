@@ -614,6 +614,8 @@ void tst_checksumdrops::checksumFileOnCheckField() {
     m_form = makeForm(firstFile ? m_files.fileA : QString());
     m_form->Form_Load();
     QVERIFY(settled("besideLookup"));
+    // Start-up leaves text that is no digest on the clipboard; the user pastes it.
+    m_form->cbPaste_Click();
 
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(dropped)});

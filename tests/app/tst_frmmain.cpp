@@ -299,31 +299,43 @@ void tst_frmmain::resizing() {
 void tst_frmmain::startup_data() {
     QTest::addColumn<QString>("commandLine"); // "A" stands for the fixture file's path
     QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("taken"); // the check field takes the clipboard's text
     QTest::addColumn<QString>("verify");
     QTest::addColumn<OleColor>("clipboardColor");
     QTest::addColumn<bool>("compareEnabled");
 
     const QString digest = md5Of(QByteArray("The quick brown fox jumps over the lazy dog"));
+    // Text that is no digest and no checksum line stays on the clipboard: Paste takes it when asked.
     QTest::newRow("no command line") << ""
-                                     << "some text"
-                                     << "" << frmMain::neutralColor << false;
-    QTest::newRow("digest in capitals") << "A" << digest.toUpper() << digest << frmMain::matchColor << true;
+                                     << "some text" << false << "" << frmMain::neutralColor << false;
+    QTest::newRow("digest in capitals") << "A" << digest.toUpper() << true << digest << frmMain::matchColor << true;
     // Blanks and line breaks around a copied digest are no part of it.
-    QTest::newRow("digest and a line break") << "A" << digest.toUpper() + "\n" << digest << frmMain::matchColor << true;
-    QTest::newRow("digest and a blank") << "A" << digest + " " << digest << frmMain::matchColor << true;
+    QTest::newRow("digest and a line break") << "A" << digest.toUpper() + "\n"
+                                             << true << digest << frmMain::matchColor << true;
+    QTest::newRow("digest and a blank") << "A" << digest + " " << true << digest << frmMain::matchColor << true;
     QTest::newRow("other text") << "A"
-                                << "nope" << digest << frmMain::mismatchColor << true;
+                                << "nope" << false << digest << frmMain::neutralColor << true;
     QTest::newRow("empty clipboard") << "A"
-                                     << "" << digest << frmMain::neutralColor << true;
+                                     << "" << false << digest << frmMain::neutralColor << true;
     QTest::newRow("no such file") << "/no/such/file"
-                                  << "text"
-                                  << "" << frmMain::mismatchColor << true;
-    QTest::newRow("quoted path") << "\"A\"" << digest << "" << frmMain::mismatchColor << true;
+                                  << "text" << false << "" << frmMain::neutralColor << true;
+    // A digest known only by its length is never red from the clipboard at start-up: the file cannot be
+    // read, which its digest field says.
+    QTest::newRow("quoted path") << "\"A\"" << digest << true << "" << frmMain::neutralColor << true;
+    // A commit's hash reads as a SHA-1 by its length: it differs, and is set aside.
+    QTest::newRow("a commit hash") << "A" << QStringLiteral("3f786850e387550fdab836ed7e6dc881de23001b") << true
+                                   << digest << frmMain::neutralColor << true;
+    // A digest whose algorithm is named counts as the user's: it differs, red.
+    QTest::newRow("a named digest that differs")
+        << "A"
+        << "MD5 (" + QFileInfo(m_files.fileA).fileName() + ") = " + md5Of("another") << true << digest
+        << frmMain::mismatchColor << true;
 }
 
 void tst_frmmain::startup() {
     QFETCH(QString, commandLine);
     QFETCH(QString, clipboard);
+    QFETCH(bool, taken);
     QFETCH(QString, verify);
     QFETCH(OleColor, clipboardColor);
     QFETCH(bool, compareEnabled);
@@ -336,7 +348,7 @@ void tst_frmmain::startup() {
     QVERIFY(m_form->isVisible());
     QCOMPARE(box("txtMD5File")->text(), commandLine);
     QCOMPARE(box("txtVerify")->text(), verify);
-    QCOMPARE(box("txtClipboard")->text(), clipboard);
+    QCOMPARE(box("txtClipboard")->text(), taken ? clipboard : QString());
     QCOMPARE(box("txtClipboard")->BackColor(), clipboardColor);
     QCOMPARE(child<VistaButton>("cmdCompare")->Enabled(), compareEnabled);
     QVERIFY(!box("txtMD5File")->isEnabled());
@@ -344,6 +356,11 @@ void tst_frmmain::startup() {
     QVERIFY(!child<BusyIndicator>("AniGif2")->isVisible());
     QCOMPARE(m_form->busyCount(), 0);
     QVERIFY(m_fx.errors.shown.isEmpty()); // a failing start-up digest is not reported
+    // What stays on the clipboard is the user's to paste.
+    if (!taken && !clipboard.isEmpty()) {
+        click("cbPaste");
+        QCOMPARE(box("txtClipboard")->text(), clipboard);
+    }
 }
 
 void tst_frmmain::startupIsNotSplit() {
@@ -644,6 +661,8 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
     QGuiApplication::clipboard()->setText(QStringLiteral("text"));
     m_form = makeForm(browse ? QString() : m_files.fileA);
     m_form->Form_Load();
+    // Start-up leaves text that is no digest on the clipboard; pasted, it is the user's to check against.
+    click("cbPaste");
     if (!browse) {
         m_fx.dialog.answers << m_files.fileB;
         click("cmdCompare"); // gives the second digest a colour
@@ -832,8 +851,9 @@ void tst_frmmain::midDigest_data() {
     // clang-format off
     //                                                                          first path, digest | second path, digest | Compare | while | after | check text | errors
     row("startup: matches",                    "startup", "big",     "none",    {"big", "big", "", "", true, 'N', 'N', 'N', 'G', "BIG", 0});
-    row("startup: differs",                    "startup", "other",   "none",    {"other", "other", "", "", true, 'N', 'N', 'N', 'R', "BIG", 0});
-    row("startup: fails, check turns red",     "startup", "missing", "none",    {"missing", "", "", "", true, 'N', 'N', 'N', 'R', "BIG", 0});
+    // The clipboard's digest taken at start-up names no algorithm: it is set aside, never red.
+    row("startup: differs, set aside",         "startup", "other",   "none",    {"other", "other", "", "", true, 'N', 'N', 'N', 'N', "BIG", 0});
+    row("startup: fails, no alarm from the clipboard", "startup", "missing", "none", {"missing", "", "", "", true, 'N', 'N', 'N', 'N', "BIG", 0});
     row("startup: close",                      "startup", "big",     "close",   {"big", "", "", "", false, 'N', 'N', 'N', 'N', "BIG", 0});
     row("startup: clear",                      "startup", "big",     "clear",   {"", "", "", "", false, 'N', 'N', 'N', 'N', "", 0});
     row("startup: Browse cancelled",           "startup", "big",     "browse cancelled", {"big", "big", "", "", true, 'N', 'N', 'N', 'G', "BIG", 0});

@@ -89,11 +89,16 @@ private slots:
         } else if (source == "typed") {
             QTest::keyClicks(box("txtClipboard"), digest);
         }
-        // Only the length said which algorithm: a wrong one carries a question mark.
-        const QString words =
-            name(algorithm) + (right ? QStringLiteral(" \u00B7 matches") : QStringLiteral("? \u00B7 differs"));
+        // Only the length said which algorithm: a wrong one carries a question mark. Taken from the clipboard
+        // at start-up, where the user did not choose it, a wrong one is set aside, never red.
+        const bool setAside = !right && source == "clipboard at start-up";
+        const QString words = setAside ? QStringLiteral("the clipboard holds another digest")
+                                       : name(algorithm) + (right ? QStringLiteral(" \u00B7 matches")
+                                                                  : QStringLiteral("? \u00B7 differs"));
         QTRY_COMPARE_WITH_TIMEOUT(verdict()->text(), words, 20000);
-        QCOMPARE(box("txtClipboard")->BackColor(), right ? frmMain::matchColor : frmMain::mismatchColor);
+        QCOMPARE(box("txtClipboard")->BackColor(), right      ? frmMain::matchColor
+                                                   : setAside ? frmMain::neutralColor
+                                                              : frmMain::mismatchColor);
         QCOMPARE(verdict()->accessibleDescription(), words);
         // The tool tip gives the digest computed, in the algorithm checked.
         QVERIFY2(verdict()->toolTip().contains(digestOf(algorithm, m_data)), qPrintable(verdict()->toolTip()));
