@@ -1,13 +1,16 @@
 #pragma once
 
+#include "checksum/pool/CheckReport.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The program's command line, read once before any window or Qt object exists. The whole command line
 // is one path (the arguments joined by single blanks, as the shell split them), unless the first
-// argument is an option the program knows: --check, --no-gui, -h/--help, --version or --. A file whose
-// name starts like an option is reached as ./NAME or after --.
+// argument is an option the program knows: -c/--check, --no-gui, md5sum's --quiet, --status, -w/--warn,
+// --strict and --ignore-missing, -h/--help, --version or --. A file whose name starts like an option is
+// reached as ./NAME or after --.
 struct CommandLine {
     enum class Action {
         OpenWindow, // the main window on path (empty: none)
@@ -19,7 +22,8 @@ struct CommandLine {
     Action action = Action::OpenWindow;
     std::string path;               // OpenWindow: bytes, as given
     std::vector<std::string> lists; // CheckLists
-    bool noGui = false;
+    bool noGui = false;             // CheckLists: md5sum's options imply it
+    CheckReport::Options report;    // CheckLists: md5sum's options for the report on the terminal
     std::string error;
 
     static CommandLine parse(const std::vector<std::string>& arguments); // without the program's name
@@ -28,3 +32,8 @@ struct CommandLine {
     // The usage text for --help and usage errors, naming the program as program.
     static std::string usage(std::string_view program);
 };
+
+// Why the file at path cannot be read, in the system's words ("No such file or directory", "Is a
+// directory"), or nothing when it can be. Opens the file and closes it again: it may wait as long as the
+// file system takes to answer.
+std::string unreadableBecause(const std::string& path);

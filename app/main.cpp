@@ -2,6 +2,7 @@
 #include "app/Version.h"
 #include "app/listwindows/ListCheckCommand.h"
 #include "app/listwindows/ListWindows.h"
+#include "app/lookups/BackgroundRequest.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/products/ProductsInstance.h"
 #include "app/products/frmProducts.h"
@@ -15,6 +16,7 @@
 #include "controls/vistabutton/VistaButton.h"
 #include "platform/ClipboardReader.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DisplayProbe.h"
 #include "platform/EventLoopYield.h"
 #include "platform/MessageDialog.h"
 #include "platform/OpenFileDialog.h"
@@ -43,6 +45,28 @@ constexpr const char* programName = "ferrow-md5";
 // threads and no more, and the wait for them at exit has a bound.
 constexpr int backgroundThreads = 8;
 constexpr std::chrono::milliseconds exitWait{2000};
+
+// What a command that needs a window says when there is no display to open one on, instead of Qt's abort.
+void sayNoDisplay(CommandLine::Action action) {
+    // --no-gui goes with --check only: a file's digest has no report on the terminal.
+    const char* instead = action == CommandLine::Action::CheckLists
+                              ? "use --no-gui for a report on the terminal"
+                              : "use --check LIST --no-gui for a report on the terminal";
+    std::fprintf(stderr, "%s: cannot open a window: no display; %s\n", programName, instead);
+}
+
+// The window still opens on a path that cannot be read, its digest field saying why; the terminal the
+// program was started from is told too. Asked on the pool: a path on a share that does not answer must not
+// hold the window.
+void sayWhyUnreadable(const std::string& path, BackgroundRequest& request) {
+    if (path.empty())
+        return;
+    request.start([path] { return unreadableBecause(path); }, std::string(),
+                  [path](const std::string& why) {
+                      if (!why.empty())
+                          std::fprintf(stderr, "%s: %s: %s\n", programName, path.c_str(), why.c_str());
+                  });
+}
 
 // The windows, until the last one is closed; their background work runs on background.
 int runWindows(const CommandLine& commandLine, QThreadPool& background) {
@@ -92,6 +116,8 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
         &form, &frmMain::listCheckRequested, &listWindows,
         [&listWindows](const std::filesystem::path& path) { listWindows.openInBackground(path.string()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
+    BackgroundRequest pathCheck(background, &form);
+    sayWhyUnreadable(commandLine.path, pathCheck);
     return QApplication::exec();
 }
 
@@ -114,11 +140,19 @@ int main(int argc, char** argv) {
         return 2;
     case CommandLine::Action::CheckLists:
         // The report alone needs no display and no application object.
-        if (commandLine.noGui)
-            return ListCheckCommand::run(commandLine.lists, stdout, stderr);
+        if (commandLine.noGui) {
+            ListCheckCommand::Hooks hooks;
+            hooks.report = commandLine.report;
+            return ListCheckCommand::run(commandLine.lists, stdout, stderr, hooks);
+        }
         break;
     case CommandLine::Action::OpenWindow:
         break;
+    }
+    // Qt ends the process (status 134) when it cannot reach its window system; say why instead.
+    if (!DisplayProbe::canOpenWindow()) {
+        sayNoDisplay(commandLine.action);
+        return 2;
     }
 
     // Qt gets the program's name only; its options still work through the environment (QT_QPA_PLATFORM...).

@@ -28,32 +28,38 @@ bool maybeSigned(const std::filesystem::path& path, const ChecksumList::ReadResu
 // that read found them. Returns whether the signatures fail the run: the list was altered after it was
 // signed, its key was revoked, or a signature there could not be verified or checked.
 bool checkSignature(const std::string& list, const std::filesystem::path& path, ChecksumList::ReadResult& read,
-                    std::FILE* err, const ListSignature::Options& options) {
+                    std::FILE* err, const ListSignature::Options& options, bool silent) {
     const ListSignature::Result signature = ListSignature::checkFile(path, options);
-    warn(err, list + ": " + SignatureWords::describe(signature));
+    auto say = [&](const std::string& text) {
+        if (!silent)
+            warn(err, list + ": " + text);
+    };
+    say(SignatureWords::describe(signature));
     // Every signature file on its own, where there are several or one was set aside.
     const bool setAside = std::any_of(signature.parts.cbegin(), signature.parts.cend(), [](const auto& part) {
         return part.kind == ListSignature::Part::Kind::NotOpenPgp;
     });
     if (signature.parts.size() > 1 || setAside)
         for (const ListSignature::Part& part : signature.parts)
-            warn(err, list + ": " + SignatureWords::describe(part));
+            say(SignatureWords::describe(part));
     ChecksumList::ReadOptions lines;
     lines.firstLine = signature.signedTextLine;
     read = ChecksumList::readText(path.filename().string(), signature.signedText, lines);
     if (signature.linesOutside > 0)
-        warn(err, list + ": " + SignatureWords::linesOutside(signature.linesOutside));
+        say(SignatureWords::linesOutside(signature.linesOutside));
     return !ListSignature::allowsGreen(signature.verdict);
 }
 
-int checkOne(const std::string& list, std::FILE* out, std::FILE* err, const ListSignature::Options& options) {
+int checkOne(const std::string& list, std::FILE* out, std::FILE* err, const Hooks& hooks) {
+    const CheckReport::Options& report = hooks.report;
     const std::filesystem::path path(list);
     ChecksumList::ReadResult read = ChecksumList::readList(path);
     bool alarm = false;
     if ((read.status == ChecksumList::ReadResult::Status::Read ||
          read.status == ChecksumList::ReadResult::Status::NameDisagrees) &&
         maybeSigned(path, read))
-        alarm = checkSignature(list, path, read, err, options);
+        alarm = checkSignature(list, path, read, err, hooks.signature,
+                               report.verbosity == CheckReport::Options::Verbosity::Status);
     switch (read.status) {
     case ChecksumList::ReadResult::Status::Read:
         break;
@@ -73,14 +79,24 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err, const List
         return 1;
     }
     }
+    CheckReport::ListLines lines;
+    lines.name = list;
+    // The words of --warn name the list's algorithm, as md5sum's and sha256sum's name theirs.
+    lines.algorithm = read.named;
+    if (!lines.algorithm && !read.entries.empty())
+        lines.algorithm = read.entries.front().algorithm;
+    lines.improper = read.longLines + read.malformedLines;
+    lines.improperLineNumbers = read.malformedLineNumbers;
     if (read.entries.empty()) {
+        if (report.verbosity == CheckReport::Options::Verbosity::Warn)
+            for (const int line : lines.improperLineNumbers)
+                warn(err, CheckReport::improperLineWarning(list, line, lines.algorithm));
         warn(err, CheckReport::noEntriesWarning(list));
         return 1;
     }
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     ListChecker checker(folder, read.entries);
-    const int status =
-        CheckReport::write(checker, read.entries, read.longLines + read.malformedLines, out, err, warningPrefix);
+    const int status = CheckReport::write(checker, read.entries, lines, out, err, warningPrefix, report);
     return alarm ? 1 : status;
 }
 
@@ -89,7 +105,7 @@ int checkOne(const std::string& list, std::FILE* out, std::FILE* err, const List
 int run(const std::vector<std::string>& lists, std::FILE* out, std::FILE* err, const Hooks& hooks) {
     int status = 0;
     for (const std::string& list : lists) {
-        status |= checkOne(list, out, err, hooks.signature);
+        status |= checkOne(list, out, err, hooks);
         std::fflush(out);
         if (hooks.afterList)
             status |= hooks.afterList(std::filesystem::path(list), err) != 0 ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checksum/pool/CheckReport.h"
 #include "signature/ListSignature.h"
 
 #include <cstdio>
@@ -16,6 +17,9 @@ namespace ListCheckCommand {
 inline constexpr const char* warningPrefix = "ferrow-md5: ";
 
 struct Hooks {
+    // md5sum -c's options (--quiet, --status, --warn, --strict, --ignore-missing). --status silences the
+    // signatures' lines too; a signature that fails the list still fails the run.
+    CheckReport::Options report;
     // How the lists' signatures are checked: the GnuPG home, the gpg to run, the time limit (the user's
     // own keyring, GPGME's gpg, 10 s by default).
     ListSignature::Options signature;

@@ -1,5 +1,8 @@
 #include "checksum/pool/CheckReport.h"
 
+#include <cctype>
+#include <limits>
+
 namespace CheckReport {
 
 namespace {
@@ -84,19 +87,47 @@ std::string noEntriesWarning(std::string_view listName) {
     return std::string(listName) + ": no properly formatted checksum lines found";
 }
 
-int exitStatus(const Totals& totals) {
+std::string improperLineWarning(std::string_view listName, int line, std::optional<Algorithm> algorithm) {
+    std::string text = std::string(listName) + ": " + std::to_string(line) + ": improperly formatted ";
+    if (algorithm) {
+        // md5sum's and sha256sum's own words: "MD5", "SHA256".
+        for (const char c : Algorithms::key(*algorithm))
+            text += char(std::toupper(static_cast<unsigned char>(c)));
+        text += ' ';
+    }
+    return text + "checksum line";
+}
+
+std::string noFileVerifiedWarning(std::string_view listName) {
+    return std::string(listName) + ": no file was verified";
+}
+
+int exitStatus(const Totals& totals, const Options& options) {
     const CheckCounts& results = totals.results;
+    if (options.strict && totals.improperLines > 0)
+        return 1;
     const bool anyEntry = results.ok + results.failed + couldNotRead(results) > 0;
     return anyEntry && results.failed == 0 && couldNotRead(results) == 0 ? 0 : 1;
 }
 
-int write(ListChecker& checker, const std::vector<ListEntry>& entries, int improperLines, std::FILE* out,
-          std::FILE* err, std::string_view prefix) {
+int write(ListChecker& checker, const std::vector<ListEntry>& entries, const ListLines& list, std::FILE* out,
+          std::FILE* err, std::string_view prefix, const Options& options) {
+    using Verbosity = Options::Verbosity;
     Totals totals;
-    totals.improperLines = improperLines;
+    totals.improperLines = list.improper;
     auto warn = [&](const std::string& text) {
         const std::string whole = std::string(prefix) + text + '\n';
         std::fwrite(whole.data(), 1, whole.size(), err);
+    };
+    // --warn: each improperly formatted line is named where the list has it, among the files' lines.
+    auto improper = list.improperLineNumbers.cbegin();
+    auto warnImproperBefore = [&](int line) {
+        if (options.verbosity != Verbosity::Warn || improper == list.improperLineNumbers.cend() || *improper >= line)
+            return;
+        std::fflush(out);
+        for (; improper != list.improperLineNumbers.cend() && *improper < line; ++improper)
+            warn(improperLineWarning(list.name, *improper, list.algorithm));
+        std::fflush(err);
     };
     std::size_t index = 0;
     CheckResult result;
@@ -106,9 +137,12 @@ int write(ListChecker& checker, const std::vector<ListEntry>& entries, int impro
             break;
         if (next == ListChecker::Next::NotYet)
             continue;
-        const std::string& name = entries[index].name;
+        const ListEntry& entry = entries[index];
+        warnImproperBefore(entry.line);
+        if (options.ignoreMissing && result.status == CheckResult::Status::Missing)
+            continue;
         totals.results.add(result.status);
-        const std::vector<std::string> warnings = entryWarnings(name, result);
+        const std::vector<std::string> warnings = entryWarnings(entry.name, result);
         if (!warnings.empty()) {
             // The reason comes just before its line when both streams go to one terminal.
             std::fflush(out);
@@ -116,16 +150,32 @@ int write(ListChecker& checker, const std::vector<ListEntry>& entries, int impro
                 warn(warning);
             std::fflush(err);
         }
-        const std::string text = line(name, result.status);
-        std::fwrite(text.data(), 1, text.size(), out);
+        const bool shown = options.verbosity != Verbosity::Status &&
+                           (options.verbosity != Verbosity::Quiet || result.status != CheckResult::Status::Ok);
+        if (shown) {
+            const std::string text = line(entry.name, result.status);
+            std::fwrite(text.data(), 1, text.size(), out);
+        }
     }
     std::fflush(out);
     if (checker.isCancelled())
         return 1;
-    for (const std::string& warning : totalWarnings(totals))
-        warn(warning);
+    warnImproperBefore(std::numeric_limits<int>::max());
+    if (options.verbosity != Verbosity::Status) {
+        for (const std::string& warning : totalWarnings(totals))
+            warn(warning);
+        if (options.ignoreMissing && totals.results.ok == 0)
+            warn(noFileVerifiedWarning(list.name));
+    }
     std::fflush(err);
-    return exitStatus(totals);
+    return exitStatus(totals, options);
+}
+
+int write(ListChecker& checker, const std::vector<ListEntry>& entries, int improperLines, std::FILE* out,
+          std::FILE* err, std::string_view prefix) {
+    ListLines list;
+    list.improper = improperLines;
+    return write(checker, entries, list, out, err, prefix, Options{});
 }
 
 } // namespace CheckReport
