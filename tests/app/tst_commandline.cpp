@@ -1,10 +1,24 @@
 // The command line: one path unless it starts with an option the program knows.
 #include "app/CommandLine.h"
+#include "tests/support/FileTree.h"
 
 #include <QtTest>
 
 using Action = CommandLine::Action;
+using Verbosity = CheckReport::Options::Verbosity;
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Verbosity)
+
+namespace {
+
+std::vector<std::string> bytes(const QStringList& arguments) {
+    std::vector<std::string> args;
+    for (const QString& argument : arguments)
+        args.push_back(argument.toStdString());
+    return args;
+}
+
+} // namespace
 
 class tst_commandline final : public QObject {
     Q_OBJECT
@@ -34,6 +48,13 @@ private slots:
             << QStringList{"--", "-x", "y"} << Action::OpenWindow << "-x y" << none << false;
         QTest::newRow("check one list") << QStringList{"--check", "MD5SUMS"} << Action::CheckLists << ""
                                         << QStringList{"MD5SUMS"} << false;
+        QTest::newRow("-c is --check") << QStringList{"-c", "MD5SUMS"} << Action::CheckLists << ""
+                                       << QStringList{"MD5SUMS"} << false;
+        QTest::newRow("-c with several lists, without a window")
+            << QStringList{"--no-gui", "-c", "a.md5", "b.md5"} << Action::CheckLists << ""
+            << QStringList{"a.md5", "b.md5"} << true;
+        QTest::newRow("-c after a path is part of the path")
+            << QStringList{"a", "-c", "b"} << Action::OpenWindow << "a -c b" << none << false;
         QTest::newRow("check several lists without a window")
             << QStringList{"--check", "a.md5", "b.sha256", "--no-gui"} << Action::CheckLists << ""
             << QStringList{"a.md5", "b.sha256"} << true;
@@ -55,8 +76,13 @@ private slots:
         QTest::newRow("--check without a list") << QStringList{"--check"} << Action::UsageError << "" << none << false;
         QTest::newRow("--check --no-gui without a list")
             << QStringList{"--check", "--no-gui"} << Action::UsageError << "" << none << false;
+        QTest::newRow("md5sum's --quiet after a list: the report on the terminal")
+            << QStringList{"--check", "L", "--quiet"} << Action::CheckLists << "" << QStringList{"L"} << true;
         QTest::newRow("an unknown option after a known one")
-            << QStringList{"--check", "L", "--quiet"} << Action::UsageError << "" << none << false;
+            << QStringList{"--check", "L", "--quick"} << Action::UsageError << "" << none << false;
+        QTest::newRow("md5sum's options without --check")
+            << QStringList{"--status", "L"} << Action::UsageError << "" << none << false;
+        QTest::newRow("md5sum's option alone") << QStringList{"--strict"} << Action::UsageError << "" << none << false;
     }
     void parse() {
         QFETCH(QStringList, arguments);
@@ -64,10 +90,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, lists);
         QFETCH(bool, noGui);
-        std::vector<std::string> args;
-        for (const QString& argument : arguments)
-            args.push_back(argument.toStdString());
-        const CommandLine line = CommandLine::parse(args);
+        const CommandLine line = CommandLine::parse(bytes(arguments));
         QCOMPARE(line.action, action);
         QCOMPARE(QString::fromStdString(line.path), path);
         QStringList gotLists;
@@ -76,6 +99,76 @@ private slots:
         QCOMPARE(gotLists, lists);
         QCOMPARE(line.noGui, noGui);
         QCOMPARE(line.error.empty(), action != Action::UsageError);
+    }
+
+    // md5sum -c's options, anywhere after the first: of --quiet, --status and --warn the last one holds, as in
+    // md5sum; each sends the report to the terminal.
+    void reportOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Verbosity>("verbosity");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<bool>("ignoreMissing");
+        QTest::newRow("none") << QStringList{"-c", "L", "--no-gui"} << Verbosity::Normal << false << false;
+        QTest::newRow("--quiet") << QStringList{"-c", "L", "--quiet"} << Verbosity::Quiet << false << false;
+        QTest::newRow("--status first") << QStringList{"--status", "-c", "L"} << Verbosity::Status << false << false;
+        QTest::newRow("-w") << QStringList{"-c", "-w", "L"} << Verbosity::Warn << false << false;
+        QTest::newRow("--warn then --quiet")
+            << QStringList{"-c", "L", "--warn", "--quiet"} << Verbosity::Quiet << false << false;
+        QTest::newRow("--quiet then --status then --warn")
+            << QStringList{"-c", "--quiet", "--status", "--warn", "L"} << Verbosity::Warn << false << false;
+        QTest::newRow("--strict and --ignore-missing with --status")
+            << QStringList{"-c", "L", "--strict", "--status", "--ignore-missing"} << Verbosity::Status << true << true;
+        QTest::newRow("a list named like an option, after --")
+            << QStringList{"-c", "--ignore-missing", "--", "--strict"} << Verbosity::Normal << false << true;
+    }
+    void reportOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Verbosity, verbosity);
+        QFETCH(bool, strict);
+        QFETCH(bool, ignoreMissing);
+        const CommandLine line = CommandLine::parse(bytes(arguments));
+        QCOMPARE(line.action, Action::CheckLists);
+        QVERIFY(line.noGui);
+        QCOMPARE(line.report.verbosity, verbosity);
+        QCOMPARE(line.report.strict, strict);
+        QCOMPARE(line.report.ignoreMissing, ignoreMissing);
+        QCOMPARE(line.lists.size(), std::size_t(1));
+    }
+
+    // The usage names the options; an option that needs --check says so.
+    void usageAndErrors() {
+        const QString usage = QString::fromStdString(CommandLine::usage("ferrow-md5"));
+        for (const char* option : {"-c, --check", "--quiet", "--status", "-w, --warn", "--strict", "--ignore-missing"})
+            QVERIFY2(usage.contains(QLatin1String(option)), option);
+        QCOMPARE(CommandLine::parse(bytes({"--status", "L"})).error, std::string("--status goes with --check"));
+        QCOMPARE(CommandLine::parse(bytes({"-w", "L"})).error, std::string("--warn goes with --check"));
+        QCOMPARE(CommandLine::parse(bytes({"--check", "L", "--quick"})).error, std::string("unknown option: --quick"));
+    }
+
+    // Why a path given at start-up cannot be read, in the system's words; nothing for a file that can be.
+    void unreadablePath_data() {
+        QTest::addColumn<QString>("name"); // in a folder of the test's; empty: no path at all
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a file") << "a.bin"
+                                << "";
+        QTest::newRow("missing") << "gone.bin"
+                                 << "No such file or directory";
+        QTest::newRow("a folder") << "folder"
+                                  << "Is a directory";
+        QTest::newRow("below a file") << "a.bin/x"
+                                      << "Not a directory";
+        QTest::newRow("a pipe") << "pipe"
+                                << "not a regular file";
+        QTest::newRow("no path") << ""
+                                 << "";
+    }
+    void unreadablePath() {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        const FileTree tree(FileTree::Files{{"a.bin", "x"}, {"folder/", {}}});
+        QCOMPARE(::mkfifo(QFile::encodeName(tree.filePath("pipe")).constData(), 0600), 0);
+        const std::string path = name.isEmpty() ? std::string() : QFile::encodeName(tree.filePath(name)).toStdString();
+        QCOMPARE(QString::fromStdString(unreadableBecause(path)), why);
     }
 
     // The arguments stay bytes: a name that is no valid text still names its file.

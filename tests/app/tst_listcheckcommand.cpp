@@ -1,5 +1,6 @@
 // `--check LIST... --no-gui`: lists read from files, names relative to each list's folder, problems with
-// the lists themselves, and the hook that adds findings of its own to a list.
+// the lists themselves, md5sum's options for the report, and the hook that adds findings of its own to a list.
+#include "app/CommandLine.h"
 #include "app/listwindows/ListCheckCommand.h"
 #include "tests/support/CapturedRun.h"
 #include "tests/support/FileTree.h"
@@ -28,6 +29,13 @@ Run run(const QStringList& lists, int hookStatus = 0, bool hook = false) {
     static_cast<CapturedRun&>(result) =
         CapturedRun::of([&](std::FILE* out, std::FILE* err) { return ListCheckCommand::run(paths, out, err, hooks); });
     return result;
+}
+
+// md5sum's lines, as coreutils 9.1 writes them, with our program's name in front of the warnings.
+QByteArray asOurs(const char* md5sumLines) {
+    QByteArray lines(md5sumLines);
+    lines.replace("md5sum: ", "ferrow-md5: ");
+    return lines;
 }
 
 } // namespace
@@ -142,6 +150,158 @@ private slots:
         QCOMPARE(result.out, out);
         QCOMPARE(result.err, warnings);
         QCOMPARE(result.status, status);
+    }
+
+    // md5sum -c's options, from the command line as typed, against the lines coreutils 9.1's md5sum wrote for
+    // the same files and lists (recorded in a folder like this one): OK, FAILED and missing files, improperly
+    // formatted lines, a folder named as a file, a list with no proper line and one that is not there. Of
+    // --quiet, --status and --warn the last one given holds.
+    void md5sumOptions_data() {
+        QTest::addColumn<QStringList>("arguments"); // after -c, before the lists
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err"); // md5sum's own
+        QTest::addColumn<int>("status");
+        const QStringList mixed{"L.md5"}; // OK, FAILED, missing, one garbage line (4), a blank, a comment, OK
+        const QByteArray allLines("a.txt: OK\nb.txt: FAILED\ngone.txt: FAILED open or read\na.txt: OK\n");
+        const char* allWarnings = "md5sum: gone.txt: No such file or directory\n"
+                                  "md5sum: WARNING: 1 line is improperly formatted\n"
+                                  "md5sum: WARNING: 1 listed file could not be read\n"
+                                  "md5sum: WARNING: 1 computed checksum did NOT match\n";
+        const char* warnWarnings = "md5sum: gone.txt: No such file or directory\n"
+                                   "md5sum: L.md5: 4: improperly formatted MD5 checksum line\n"
+                                   "md5sum: WARNING: 1 line is improperly formatted\n"
+                                   "md5sum: WARNING: 1 listed file could not be read\n"
+                                   "md5sum: WARNING: 1 computed checksum did NOT match\n";
+        QTest::newRow("--quiet: no line for an OK file")
+            << QStringList{"--quiet"} << mixed << QByteArray("b.txt: FAILED\ngone.txt: FAILED open or read\n")
+            << asOurs(allWarnings) << 1;
+        QTest::newRow("--status: a file's own error, nothing more")
+            << QStringList{"--status"} << mixed << QByteArray()
+            << asOurs("md5sum: gone.txt: No such file or directory\n") << 1;
+        QTest::newRow("--warn: the line, where the list has it")
+            << QStringList{"--warn"} << mixed << allLines << asOurs(warnWarnings) << 1;
+        QTest::newRow("-w") << QStringList{"-w"} << mixed << allLines << asOurs(warnWarnings) << 1;
+        QTest::newRow("--strict") << QStringList{"--strict"} << mixed << allLines << asOurs(allWarnings) << 1;
+        QTest::newRow("--ignore-missing: no line, no count")
+            << QStringList{"--ignore-missing"} << mixed << QByteArray("a.txt: OK\nb.txt: FAILED\na.txt: OK\n")
+            << asOurs("md5sum: WARNING: 1 line is improperly formatted\n"
+                      "md5sum: WARNING: 1 computed checksum did NOT match\n")
+            << 1;
+        QTest::newRow("--quiet --warn: --warn holds")
+            << QStringList{"--quiet", "--warn"} << mixed << allLines << asOurs(warnWarnings) << 1;
+        QTest::newRow("--warn --quiet: --quiet holds")
+            << QStringList{"--warn", "--quiet"} << mixed << QByteArray("b.txt: FAILED\ngone.txt: FAILED open or read\n")
+            << asOurs(allWarnings) << 1;
+        QTest::newRow("--warn --status: --status holds")
+            << QStringList{"--warn", "--status"} << mixed << QByteArray()
+            << asOurs("md5sum: gone.txt: No such file or directory\n") << 1;
+
+        const QStringList okAndGarbage{"OK.md5"}; // OK, garbage (2), OK, garbage (4)
+        const char* twoImproper = "md5sum: WARNING: 2 lines are improperly formatted\n";
+        QTest::newRow("all OK, --quiet") << QStringList{"--quiet"} << okAndGarbage << QByteArray()
+                                         << asOurs(twoImproper) << 0;
+        QTest::newRow("all OK, --strict fails for the lines")
+            << QStringList{"--strict"} << okAndGarbage << QByteArray("a.txt: OK\na.txt: OK\n") << asOurs(twoImproper)
+            << 1;
+        QTest::newRow("all OK, --quiet --strict")
+            << QStringList{"--quiet", "--strict"} << okAndGarbage << QByteArray() << asOurs(twoImproper) << 1;
+        QTest::newRow("all OK, --status")
+            << QStringList{"--status"} << okAndGarbage << QByteArray() << QByteArray() << 0;
+        QTest::newRow("all OK, --status --strict")
+            << QStringList{"--status", "--strict"} << okAndGarbage << QByteArray() << QByteArray() << 1;
+        QTest::newRow("all OK, --warn") << QStringList{"--warn"} << okAndGarbage << QByteArray("a.txt: OK\na.txt: OK\n")
+                                        << asOurs("md5sum: OK.md5: 2: improperly formatted MD5 checksum line\n"
+                                                  "md5sum: OK.md5: 4: improperly formatted MD5 checksum line\n"
+                                                  "md5sum: WARNING: 2 lines are improperly formatted\n")
+                                        << 0;
+
+        QTest::newRow("every file missing, --ignore-missing")
+            << QStringList{"--ignore-missing"} << QStringList{"MISS.md5"} << QByteArray()
+            << asOurs("md5sum: MISS.md5: no file was verified\n") << 1;
+        QTest::newRow("every file missing, --ignore-missing --status")
+            << QStringList{"--ignore-missing", "--status"} << QStringList{"MISS.md5"} << QByteArray() << QByteArray()
+            << 1;
+        QTest::newRow("missing and garbage, --ignore-missing --warn")
+            << QStringList{"--ignore-missing", "--warn"} << QStringList{"MISSONLYBAD.md5"} << QByteArray()
+            << asOurs("md5sum: MISSONLYBAD.md5: 2: improperly formatted MD5 checksum line\n"
+                      "md5sum: WARNING: 1 line is improperly formatted\n"
+                      "md5sum: MISSONLYBAD.md5: no file was verified\n")
+            << 1;
+        QTest::newRow("none OK but one FAILED, --ignore-missing")
+            << QStringList{"--ignore-missing"} << QStringList{"FAILMISS.md5"} << QByteArray("b.txt: FAILED\n")
+            << asOurs("md5sum: WARNING: 1 computed checksum did NOT match\n"
+                      "md5sum: FAILMISS.md5: no file was verified\n")
+            << 1;
+        QTest::newRow("a folder is no missing file, --ignore-missing")
+            << QStringList{"--ignore-missing"} << QStringList{"DIR.md5"}
+            << QByteArray("sub: FAILED open or read\na.txt: OK\n")
+            << asOurs("md5sum: sub: Is a directory\nmd5sum: WARNING: 1 listed file could not be read\n") << 1;
+        QTest::newRow("a folder and a missing file, --status")
+            << QStringList{"--status"} << QStringList{"DIR.md5"} << QByteArray()
+            << asOurs("md5sum: sub: Is a directory\nmd5sum: gone.txt: No such file or directory\n") << 1;
+
+        QTest::newRow("no proper line, --warn")
+            << QStringList{"--warn"} << QStringList{"NONE.md5"} << QByteArray()
+            << asOurs("md5sum: NONE.md5: 1: improperly formatted MD5 checksum line\n"
+                      "md5sum: NONE.md5: 4: improperly formatted MD5 checksum line\n"
+                      "md5sum: NONE.md5: no properly formatted checksum lines found\n")
+            << 1;
+        QTest::newRow("no proper line, --status still says so")
+            << QStringList{"--status"} << QStringList{"NONE.md5"} << QByteArray()
+            << asOurs("md5sum: NONE.md5: no properly formatted checksum lines found\n") << 1;
+        QTest::newRow("no list, --status still says so")
+            << QStringList{"--status"} << QStringList{"nothere.md5"} << QByteArray()
+            << asOurs("md5sum: nothere.md5: No such file or directory\n") << 1;
+        QTest::newRow("three lists, --ignore-missing --warn")
+            << QStringList{"--ignore-missing", "--warn"} << QStringList{"FAIL.md5", "NONE.md5", "OK.md5"}
+            << QByteArray("b.txt: FAILED\na.txt: OK\na.txt: OK\n")
+            << asOurs("md5sum: WARNING: 1 computed checksum did NOT match\n"
+                      "md5sum: FAIL.md5: no file was verified\n"
+                      "md5sum: NONE.md5: 1: improperly formatted MD5 checksum line\n"
+                      "md5sum: NONE.md5: 4: improperly formatted MD5 checksum line\n"
+                      "md5sum: NONE.md5: no properly formatted checksum lines found\n"
+                      "md5sum: OK.md5: 2: improperly formatted MD5 checksum line\n"
+                      "md5sum: OK.md5: 4: improperly formatted MD5 checksum line\n"
+                      "md5sum: WARNING: 2 lines are improperly formatted\n")
+            << 1;
+    }
+    void md5sumOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, lists);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(int, status);
+        const QByteArray a = FileTree::rightMd5;
+        const FileTree tree(FileTree::Files{
+            {"a.txt", FileTree::right},
+            {"b.txt", "other\n"},
+            {"sub/", {}},
+            {"L.md5", a + "  a.txt\n" + a + "  b.txt\n" + a + "  gone.txt\ngarbage\n\n# c\n" + a + "  a.txt\n"},
+            {"OK.md5", a + "  a.txt\ngarbage\n" + a + "  a.txt\nmore garbage\n"},
+            {"MISS.md5", a + "  gone.txt\n" + a + "  gone2.txt\n"},
+            {"MISSONLYBAD.md5", a + "  gone.txt\nbad line\n"},
+            {"FAILMISS.md5", a + "  b.txt\n" + a + "  gone.txt\n"},
+            {"FAIL.md5", a + "  b.txt\n"},
+            {"DIR.md5", a + "  sub\n" + a + "  gone.txt\n" + a + "  a.txt\n"},
+            {"NONE.md5", "just words\n\n# c\nmore words\n"},
+        });
+        QVERIFY(QDir::setCurrent(tree.path()));
+        std::vector<std::string> typed{"-c"};
+        for (const QString& argument : arguments + lists)
+            typed.push_back(argument.toStdString());
+        const CommandLine line = CommandLine::parse(typed);
+        QCOMPARE(line.action, CommandLine::Action::CheckLists);
+        QVERIFY(line.noGui);
+        ListCheckCommand::Hooks hooks;
+        hooks.report = line.report;
+        const CapturedRun result = CapturedRun::of([&](std::FILE* stdOut, std::FILE* stdErr) {
+            return ListCheckCommand::run(line.lists, stdOut, stdErr, hooks);
+        });
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, err);
+        QCOMPARE(result.status, status);
+        QVERIFY(QDir::setCurrent(m_dir.path()));
     }
 
     // The hook runs after each list's report; its status counts.

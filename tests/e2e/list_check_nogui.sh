@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on the command line without a display: `--check LIST --no-gui` prints md5sum -c's lines
 # (recorded from coreutils 9.1) and its exit status, from another folder than the list's; --version,
-# --help and a usage error answer without a display too.
+# --help and a usage error answer without a display too. A command that needs a window says it cannot
+# open one and exits 2; on the offscreen platform the window opens, and a path it cannot read is named.
 # Usage: list_check_nogui.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -54,4 +55,46 @@ status=$?
 [ "$status" = 2 ] || fail "a usage error exits $status"
 [ -s "$work/out" ] && fail "a usage error printed on stdout"
 grep -q '^Usage: ferrow-md5' "$work/err" || fail "a usage error without the usage: $(cat "$work/err")"
+
+# md5sum's own habits: -c, and --status with nothing on either stream.
+"$program" -c "$work/tree/right.md5" --status >"$work/out" 2>"$work/err" || fail "-c --status: status $?"
+[ -s "$work/out" ] || [ -s "$work/err" ] && fail "-c --status printed: $(cat "$work/out" "$work/err")"
+"$program" -c "$work/tree/MD5SUMS" --quiet >"$work/out" 2>"$work/err"
+[ "$?" = 1 ] || fail "-c --quiet on a failing list: status $?"
+grep -q ': OK$' "$work/out" && fail "--quiet printed an OK line: $(cat "$work/out")"
+
+# A window, with no display to open it on: one line, status 2, never Qt's abort.
+no_window() { # LINE COMMAND...
+    local line=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" = 2 ] || fail "$*: exit status $status, expected 2; stderr: $(cat "$work/err")"
+    [ -s "$work/out" ] && fail "$*: stdout: $(cat "$work/out")"
+    [ "$(cat "$work/err")" = "ferrow-md5: cannot open a window: no display; $line" ] || fail "$*: stderr: $(cat "$work/err")"
+}
+for_lists='use --no-gui for a report on the terminal'
+for_file='use --check LIST --no-gui for a report on the terminal'
+no_window "$for_lists" "$program" --check "$work/tree/MD5SUMS"
+no_window "$for_file" "$program" "$work/tree/right.txt"
+no_window "$for_file" "$program"
+# A display named, with no server behind it, whichever platform Qt would pick.
+no_window "$for_lists" env DISPLAY=:87 "$program" -c "$work/tree/MD5SUMS"
+no_window "$for_file" env -u QT_QPA_PLATFORM DISPLAY=:87 "$program" "$work/tree/right.txt"
+
+# The offscreen platform needs no display: the window opens (and runs until it is stopped); a start-up path
+# it cannot read is named on stderr, the window still opening on it.
+opens_offscreen() { # PATH REASON
+    QT_QPA_PLATFORM=offscreen timeout 4 "$program" "$1" >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" = 124 ] || fail "offscreen on $1: exit status $status, expected the window to stay; stderr: $(cat "$work/err")"
+    if [ -n "$2" ]; then
+        grep -qxF "ferrow-md5: $1: $2" "$work/err" || fail "offscreen on $1: stderr: $(cat "$work/err")"
+    else
+        grep -q "^ferrow-md5: " "$work/err" && fail "offscreen on $1: stderr: $(cat "$work/err")"
+    fi
+}
+opens_offscreen "$work/tree/right.txt" ''
+opens_offscreen "$work/tree/missing.txt" 'No such file or directory'
+opens_offscreen "$work/tree" 'Is a directory'
 echo PASS

@@ -45,9 +45,19 @@ expect() { # STATUS STDOUT STDERR-LINE LIST
 signed="list signed by Example Release Key <release@example.org> (key ${fingerprint: -16})"
 # Detached, good.
 expect 0 'ferrow.iso: OK' "$work/tree/SHA256SUMS: $signed" "$work/tree/SHA256SUMS"
+# md5sum's --status: nothing on either stream, the signature's line neither; the exit status says it all.
+quiet_status() { # STATUS LIST
+    "$program" -c "$2" --status >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" = "$1" ] || fail "--status $2: exit status $status, expected $1"
+    [ -s "$work/out" ] && fail "--status $2: stdout: $(cat "$work/out")"
+    [ -s "$work/err" ] && fail "--status $2: stderr: $(cat "$work/err")"
+}
+quiet_status 0 "$work/tree/SHA256SUMS"
 # A comment changed after signing: every file is still OK, but the list is not what was signed.
 sed -i '1s/1.0/1.1/' "$work/tree/SHA256SUMS"
 expect 1 'ferrow.iso: OK' "$work/tree/SHA256SUMS: the list was altered after it was signed" "$work/tree/SHA256SUMS"
+quiet_status 1 "$work/tree/SHA256SUMS"
 
 # Clear-signed, with a line naming another file after the signature: that line is no entry.
 rm "$work/tree/SHA256SUMS.sig"
