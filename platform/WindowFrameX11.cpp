@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -40,6 +41,15 @@ bool readFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_ato
     return true;
 }
 
+// The window manager counts in the screen's pixels, the window's geometry in Qt's scaled ones
+// (QT_SCALE_FACTOR): a frame part of a pixel wide still takes one.
+QMargins scaledDown(const QMargins& device, qreal ratio) {
+    if (ratio <= 1)
+        return device;
+    const auto down = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    return QMargins(down(device.left()), down(device.top()), down(device.right()), down(device.bottom()));
+}
+
 } // namespace
 
 QMargins expectedFrameMargins(QWidget* window) {
@@ -62,7 +72,7 @@ QMargins expectedFrameMargins(QWidget* window) {
     const auto id = xcb_window_t(window->winId()); // the native window, not yet mapped
     QMargins margins;
     if (readFrameExtents(connection, id, extents, margins))
-        return margins;
+        return scaledDown(margins, window->devicePixelRatioF());
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -79,5 +89,5 @@ QMargins expectedFrameMargins(QWidget* window) {
             return {};
         QThread::msleep(2);
     }
-    return margins;
+    return scaledDown(margins, window->devicePixelRatioF());
 }

@@ -116,7 +116,8 @@ QString namesReadAlike();
 // "Cannot read “/home/ana/Holiday Photos”: it is a folder. Choose a file."
 // number and description are the digest engine's; a system error's description is the system's text for it.
 QString cannotRead(const QString& path, int number, const QString& description);
-// The engine's own account, kept below as the detail: "Error 21: Is a directory (basMD5 - HashFile)".
+// The engine's own account, for the error box's details, never its main text: "Error 21: Is a directory
+// (basMD5 - HashFile)".
 QString errorDetail(int number, const QString& source, const QString& description);
 
 } // namespace Messages

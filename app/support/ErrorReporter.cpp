@@ -10,6 +10,7 @@ void MessageBoxErrorReporter::showError(QWidget* parent, const QString& path, in
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     Messages::cannotRead(path, number, description), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // a file name is never markup
-    box.setInformativeText(Messages::errorDetail(number, source, description));
+    // The engine's number and routine mean nothing to the reader of the message; a bug report wants them.
+    box.setDetailedText(Messages::errorDetail(number, source, description));
     box.exec();
 }

@@ -43,9 +43,23 @@ void centreOnScreen(QWidget* window) {
     // The client area is placed, inside that frame: move() places the frame or the client area depending on
     // whether the native window exists yet.
     const QMargins frame = expectedFrameMargins(window);
+    const QSize fitted = fittedSize(window->size(), frame, area.size(), window->minimumSize());
+    if (fitted != window->size())
+        window->resize(fitted);
     const QSize outer = window->size().grownBy(frame);
     const QPoint corner(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+QSize fittedSize(QSize client, const QMargins& frame, QSize area, QSize minimum) {
+    const QSize room = area.shrunkBy(frame).expandedTo(QSize(0, 0));
+    if (client.isEmpty() || (client.width() <= room.width() && client.height() <= room.height()))
+        return client;
+    // In whole numbers, so that the side that decides takes all its room.
+    const qint64 w = client.width(), h = client.height();
+    const QSize scaled = room.width() * h <= room.height() * w ? QSize(room.width(), int(h * room.width() / w))
+                                                               : QSize(int(w * room.height() / h), room.height());
+    return scaled.expandedTo(minimum);
 }
 
 LinkLabel* makeLinkLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,

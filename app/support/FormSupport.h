@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -30,8 +32,14 @@ std::unique_ptr<clsShadow> attachShadow(QWidget* window, const SystemInfo& syste
 // Opens a link's web address. A link that cannot be opened does nothing visible; the user may click again.
 void openAddress(UrlOpener& opener, const QString& address);
 
-// Moves `window` to the middle of the primary screen's available area (the screen less its panels).
+// Moves `window` to the middle of the primary screen's available area (the screen less its panels). A
+// window whose frame would not fit there (a large scale factor on a small screen) is first made as large
+// as fits in its own proportions, not below its minimum size; its resizer scales what it holds.
 void centreOnScreen(QWidget* window);
+
+// The largest size in client's proportions whose outer size (with frame) fits area; client itself when it
+// fits already. Not below minimum.
+QSize fittedSize(QSize client, const QMargins& frame, QSize area, QSize minimum = {});
 
 // A link label in the links' font and `colour`, its top left at `place`, sized to its text.
 LinkLabel* makeLinkLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,

@@ -709,9 +709,9 @@ void tst_frmmain::errorIsShownAndProgramGoesOn() {
 
 void tst_frmmain::errorBox() {
     // The real box: modal; it says what happened to which file and what to do, and keeps the number, the
-    // source and the description as the detail.
+    // source and the description in its details, out of the text a user reads.
     // Answered as soon as it is up; a timer that gave up early would leave the test waiting forever.
-    QString shown, detail;
+    QString shown, informative, detail;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -719,7 +719,8 @@ void tst_frmmain::errorBox() {
             return;
         answer.stop();
         shown = box->text();
-        detail = box->informativeText();
+        informative = box->informativeText();
+        detail = box->detailedText();
         box->accept();
     });
     answer.start(10);
@@ -728,9 +729,9 @@ void tst_frmmain::errorBox() {
     reporter.showError(nullptr, folder, EISDIR, QStringLiteral("basMD5 - GetFileMD5HashCode"),
                        QString::fromLocal8Bit(std::strerror(EISDIR)));
     QCOMPARE(shown, QStringLiteral("Cannot read \u201C/home/ana/Holiday Photos\u201D: it is a folder. Choose a file."));
-    QVERIFY(detail.contains(QString::number(EISDIR)));
-    QVERIFY(detail.contains(QLatin1String("basMD5 - GetFileMD5HashCode")));
-    QVERIFY(detail.contains(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QCOMPARE(informative, QString());
+    QCOMPARE(detail, QStringLiteral("Error %1: %2 (basMD5 - GetFileMD5HashCode)")
+                         .arg(QString::number(EISDIR), QString::fromLocal8Bit(std::strerror(EISDIR))));
 }
 
 void tst_frmmain::errorTexts_data() {
