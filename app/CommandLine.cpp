@@ -129,18 +129,19 @@ std::string CommandLine::usage(std::string_view program) {
            "Shows the MD5 digest of FILE, or checks every file that checksum lists name.\n"
            "The whole command line is one path unless it starts with one of these options:\n"
            "  -c, --check LIST...  check every file each LIST names, in a window of its own\n"
-           "  --no-gui         with --check: print each file's result as md5sum -c does, without a window;\n"
-           "                   the exit status is 0 when every file is OK, 1 otherwise\n"
-           "With --check, as md5sum -c has them (each implies --no-gui):\n"
-           "  --quiet          print no line for a file that is OK\n"
-           "  --status         print nothing but what could not be read; the exit status says the rest\n"
-           "  -w, --warn       warn about each improperly formatted line\n"
-           "  --strict         exit with status 1 when a line is improperly formatted\n"
-           "  --ignore-missing  print nothing for a missing file, and do not fail for it\n"
-           "  -h, --help       print this help and exit\n"
-           "  --version        print the version and exit\n"
-           "  --               ends the options: what follows is a path (or, after --check, lists)\n"
-           "Usage errors exit with status 2.\n";
+           "  --no-gui             with --check: print each file's result as md5sum -c does, without a\n"
+           "                       window; the exit status is 0 when every file is OK, 1 otherwise\n"
+           "  -h, --help           print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "  --                   ends the options: what follows is a path (or, after --check, lists)\n"
+           "With --check, md5sum -c's own options; each implies --no-gui, and of the first three the last\n"
+           "given holds:\n"
+           "  --quiet              print no line for a file that is OK\n"
+           "  --status             print nothing but what could not be read; the exit status says the rest\n"
+           "  -w, --warn           warn about each improperly formatted line\n"
+           "  --strict             exit with status 1 when a line is improperly formatted\n"
+           "  --ignore-missing     print nothing for a missing file, and do not fail for it\n"
+           "Usage errors, and a window asked for where no display answers, exit with status 2.\n";
 }
 
 std::string unreadableBecause(const std::string& path) {
