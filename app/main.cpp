@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,17 +57,22 @@ void sayNoDisplay(CommandLine::Action action) {
     std::fprintf(stderr, "%s: cannot open a window: no display; %s\n", programName, instead);
 }
 
-// The window still opens on a path that cannot be read, its digest field saying why; the terminal the
-// program was started from is told too. Asked on the pool: a path on a share that does not answer must not
-// hold the window.
-void sayWhyUnreadable(const std::string& path, BackgroundRequest& request) {
-    if (path.empty())
+// The windows still open on a path that cannot be read, and say why (the main window's digest field, a
+// list's window); the terminal the program was started from is told too. Asked on the pool: a path on a
+// share that does not answer must not hold a window.
+void sayWhyUnreadable(std::vector<std::string> paths, BackgroundRequest& request) {
+    std::erase(paths, std::string());
+    if (paths.empty())
         return;
-    request.start([path] { return unreadableBecause(path); }, std::string(),
-                  [path](const std::string& why) {
-                      if (!why.empty())
-                          std::fprintf(stderr, "%s: %s: %s\n", programName, path.c_str(), why.c_str());
-                  });
+    request.start(
+        [paths] {
+            std::string lines;
+            for (const std::string& path : paths)
+                if (const std::string why = unreadableBecause(path); !why.empty())
+                    lines += std::string(programName) + ": " + path + ": " + why + '\n';
+            return lines;
+        },
+        std::string(), [](const std::string& lines) { std::fputs(lines.c_str(), stderr); });
 }
 
 // The windows, until the last one is closed; their background work runs on background.
@@ -95,6 +102,8 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
     // closed, and the program ends when the last window of either kind is.
     ListWindows listWindows(services);
     if (commandLine.action == CommandLine::Action::CheckLists) {
+        BackgroundRequest listCheck(background, &listWindows);
+        sayWhyUnreadable(commandLine.lists, listCheck);
         // Read here, before the event loop: with no window to show, the program ends at once.
         for (const std::string& list : commandLine.lists)
             listWindows.open(list);
@@ -117,7 +126,7 @@ int runWindows(const CommandLine& commandLine, QThreadPool& background) {
         [&listWindows](const std::filesystem::path& path) { listWindows.openInBackground(path.string()); });
     QTimer::singleShot(0, &form, &frmMain::Form_Load);
     BackgroundRequest pathCheck(background, &form);
-    sayWhyUnreadable(commandLine.path, pathCheck);
+    sayWhyUnreadable({commandLine.path}, pathCheck);
     return QApplication::exec();
 }
 

@@ -84,17 +84,21 @@ no_window "$for_file" env -u QT_QPA_PLATFORM DISPLAY=:87 "$program" "$work/tree/
 
 # The offscreen platform needs no display: the window opens (and runs until it is stopped); a start-up path
 # it cannot read is named on stderr, the window still opening on it.
-opens_offscreen() { # PATH REASON
-    QT_QPA_PLATFORM=offscreen timeout 4 "$program" "$1" >"$work/out" 2>"$work/err"
+opens_offscreen() { # LINE ARGUMENT...   (LINE: what stderr says of a path, or nothing)
+    local line=$1
+    shift
+    QT_QPA_PLATFORM=offscreen timeout 4 "$program" "$@" >"$work/out" 2>"$work/err"
     local status=$?
-    [ "$status" = 124 ] || fail "offscreen on $1: exit status $status, expected the window to stay; stderr: $(cat "$work/err")"
-    if [ -n "$2" ]; then
-        grep -qxF "ferrow-md5: $1: $2" "$work/err" || fail "offscreen on $1: stderr: $(cat "$work/err")"
+    [ "$status" = 124 ] || fail "offscreen on $*: exit status $status, expected the window to stay; stderr: $(cat "$work/err")"
+    if [ -n "$line" ]; then
+        grep -qxF "ferrow-md5: $line" "$work/err" || fail "offscreen on $*: stderr: $(cat "$work/err")"
     else
-        grep -q "^ferrow-md5: " "$work/err" && fail "offscreen on $1: stderr: $(cat "$work/err")"
+        grep -q "^ferrow-md5: " "$work/err" && fail "offscreen on $*: stderr: $(cat "$work/err")"
     fi
 }
-opens_offscreen "$work/tree/right.txt" ''
-opens_offscreen "$work/tree/missing.txt" 'No such file or directory'
-opens_offscreen "$work/tree" 'Is a directory'
+opens_offscreen '' "$work/tree/right.txt"
+opens_offscreen "$work/tree/missing.txt: No such file or directory" "$work/tree/missing.txt"
+opens_offscreen "$work/tree: Is a directory" "$work/tree"
+# A list's window, the same.
+opens_offscreen "$work/tree/gone.md5: No such file or directory" -c "$work/tree/right.md5" "$work/tree/gone.md5"
 echo PASS
