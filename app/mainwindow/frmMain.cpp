@@ -230,26 +230,22 @@ void frmMain::buildControls() {
     Shape0->setAccessibleName(QStringLiteral("Red"));
     lblNoMatch = makeLabel(Picture1, "lblNoMatch", QStringLiteral("- Files don't match"), font(), labelColour,
                            twipRect(3000, 5730, 1605, 255), true);
-    // The check's verdict in words, between the legend and the case box; as much as fits, the whole of it
-    // in its tool tip and for assistive tools.
-    lblVerdict = new ElidedLabel(Picture1);
-    lblVerdict->setObjectName(QStringLiteral("lblVerdict"));
-    lblVerdict->setAccessibleName(QStringLiteral("Verdict"));
-    lblVerdict->setFont(font());
-    lblVerdict->setAttribute(Qt::WA_TranslucentBackground);
-    lblVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(lblVerdict, labelColour);
-    lblVerdict->setGeometry(twipRect(4800, 5730, 2340, 255));
-    // What does not fit beside the legend (who signed the list, above all) goes on the free row below it,
-    // so the whole verdict reads without hovering.
-    lblVerdict2 = new ElidedLabel(Picture1);
-    lblVerdict2->setObjectName(QStringLiteral("lblVerdict2"));
-    lblVerdict2->setAccessibleName(QStringLiteral("Verdict, continued"));
-    lblVerdict2->setFont(font());
-    lblVerdict2->setAttribute(Qt::WA_TranslucentBackground);
-    lblVerdict2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(lblVerdict2, labelColour);
-    lblVerdict2->setGeometry(twipRect(1320, 5985, 8655, 255));
+    // The check's verdict in words, between the legend and the case box; what does not fit there (who signed
+    // the list, above all) goes on the free row below the legend, so the whole verdict reads without
+    // hovering. The first line holds the whole text, its tool tip and what assistive tools read.
+    const auto verdictLine = [&](const char* name, const QString& accessibleName, const QRect& design) {
+        auto* line = new ElidedLabel(Picture1);
+        line->setObjectName(QLatin1String(name));
+        line->setAccessibleName(accessibleName);
+        line->setFont(font());
+        line->setAttribute(Qt::WA_TranslucentBackground);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextColor(line, labelColour);
+        line->setGeometry(design);
+        return line;
+    };
+    lblVerdict = verdictLine("lblVerdict", QStringLiteral("Verdict"), twipRect(4800, 5730, 2340, 255));
+    lblVerdict2 = verdictLine("lblVerdict2", QStringLiteral("Verdict, continued"), twipRect(1320, 5985, 8655, 255));
     lblVerdict->setNextLine(lblVerdict2);
 
     chkUppercase = new QCheckBox(QStringLiteral("Show results in upper case."), Picture1);
