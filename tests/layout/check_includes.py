@@ -15,6 +15,7 @@ ALLOWED = {
     "checksum/engine": [],
     "checksum/lists": ["checksum/engine"],
     "checksum/pool": ["checksum/engine", "checksum/lists"],
+    "checksum/make": ["checksum/engine", "checksum/lists", "checksum/pool"],
     "signature": [],
     "resources": [],
     "app/rules": ["checksum", "platform", "forms"],
