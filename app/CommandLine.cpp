@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -31,9 +32,34 @@ const ReportOption* reportOption(const std::string& argument) {
     return nullptr;
 }
 
+// The options of --create; those with a value take it as the next argument or after '='.
+constexpr const char* createOptions[] = {"--create", "--tag", "--sidecars", "--force"};
+constexpr const char* createValueOptions[] = {"--algorithm", "--output"};
+
+bool isCreateOption(const std::string& argument) {
+    for (const char* option : createOptions)
+        if (argument == option)
+            return true;
+    for (const char* option : createValueOptions)
+        if (argument == option || argument.starts_with(std::string(option) + '='))
+            return true;
+    return false;
+}
+
 bool isKnownOption(const std::string& argument) {
     return argument == "--check" || argument == "-c" || argument == "--no-gui" || argument == "-h" ||
-           argument == "--help" || argument == "--version" || argument == "--" || reportOption(argument);
+           argument == "--help" || argument == "--version" || argument == "--" || reportOption(argument) ||
+           isCreateOption(argument);
+}
+
+std::string algorithmKeys() {
+    std::string keys;
+    for (const Algorithm algorithm : Algorithms::all) {
+        if (!keys.empty())
+            keys += ", ";
+        keys += Algorithms::key(algorithm);
+    }
+    return keys;
 }
 
 std::string joined(std::vector<std::string>::const_iterator begin, std::vector<std::string>::const_iterator end) {
@@ -69,15 +95,51 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.path = joined(arguments.begin() + 1, arguments.end());
         return line;
     }
-    bool check = false, help = false, version = false, optionsEnded = false;
-    std::string firstReportOption;
-    for (const std::string& argument : arguments) {
+    bool check = false, create = false, help = false, version = false, optionsEnded = false;
+    bool tag = false, sidecars = false, outputGiven = false;
+    std::string firstReportOption, firstCreateOption;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-") {
             line.lists.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--check" || argument == "-c") {
             check = true;
+        } else if (argument == "--create") {
+            create = true;
+        } else if (isCreateOption(argument)) {
+            const std::size_t equals = argument.find('=');
+            const std::string option = argument.substr(0, equals);
+            if (firstCreateOption.empty())
+                firstCreateOption = option;
+            std::string value;
+            if (option == "--algorithm" || option == "--output") {
+                if (equals != std::string::npos) {
+                    value = argument.substr(equals + 1);
+                } else if (i + 1 < arguments.size()) {
+                    value = arguments[++i];
+                } else {
+                    return usageError(option + " needs a value");
+                }
+            }
+            if (option == "--algorithm") {
+                const std::optional<Algorithm> algorithm = Algorithms::fromKey(value);
+                if (!algorithm)
+                    return usageError("unknown algorithm: " + value + " (known: " + algorithmKeys() + ")");
+                line.algorithm = *algorithm;
+            } else if (option == "--output") {
+                if (value.empty())
+                    return usageError("--output needs a value");
+                line.output = value;
+                outputGiven = true;
+            } else if (option == "--tag") {
+                tag = true;
+            } else if (option == "--sidecars") {
+                sidecars = true;
+            } else if (option == "--force") {
+                line.force = true;
+            }
         } else if (const ReportOption* option = reportOption(argument)) {
             option->apply(line.report);
             if (firstReportOption.empty())
@@ -96,10 +158,28 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.action = Action::ShowHelp;
     } else if (version) {
         line.action = Action::ShowVersion;
+    } else if (check && create) {
+        return usageError("--check and --create do not go together");
+    } else if (create) {
+        if (!firstReportOption.empty())
+            return usageError(firstReportOption + " goes with --check");
+        if (tag && sidecars)
+            return usageError("--tag and --sidecars do not go together");
+        if (sidecars && outputGiven)
+            return usageError("--output does not go with --sidecars: each file gets a list of its own");
+        if (line.lists.empty())
+            return usageError("--create needs a file or a folder");
+        if (!line.noGui)
+            return usageError("--create needs --no-gui: the window that makes lists is not there yet");
+        line.action = Action::CreateList;
+        line.format = tag ? ListMaker::Format::Tag : sidecars ? ListMaker::Format::Sidecars : ListMaker::Format::Gnu;
+        return line;
+    } else if (!firstCreateOption.empty()) {
+        return usageError(firstCreateOption + " goes with --create");
     } else if (!check) {
         if (!firstReportOption.empty())
             return usageError(firstReportOption + " goes with --check");
-        return usageError(line.noGui ? "--no-gui goes with --check" : "a list needs --check before it");
+        return usageError(line.noGui ? "--no-gui goes with --check or --create" : "a list needs --check before it");
     } else if (line.lists.empty()) {
         return usageError("--check needs a checksum list");
     } else {
@@ -112,6 +192,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.lists.clear();
         line.noGui = false;
         line.report = {};
+        line.algorithm = Algorithm::Sha256;
+        line.format = ListMaker::Format::Gnu;
+        line.output.clear();
+        line.force = false;
     }
     return line;
 }
@@ -125,12 +209,20 @@ std::string CommandLine::usage(std::string_view program) {
            " --check LIST... [--no-gui] [--quiet | --status | --warn] [--strict] [--ignore-missing]\n"
            "       " +
            name +
+           " --create PATH... [--algorithm NAME] [--tag | --sidecars] [--output LIST] [--force]\n"
+           "                  --no-gui\n"
+           "       " +
+           name +
            " --help | --version\n"
-           "Shows the MD5 digest of FILE, or checks every file that checksum lists name.\n"
+           "Shows the MD5 digest of FILE, checks every file that checksum lists name, or makes a list.\n"
            "The whole command line is one path unless it starts with one of these options:\n"
            "  -c, --check LIST...  check every file each LIST names, in a window of its own\n"
+           "  --create PATH...     make a checksum list of the files, and of the folders with everything\n"
+           "                       in them; links to folders inside are not followed, other checksum\n"
+           "                       lists and their signatures are left out, and so is the list itself\n"
            "  --no-gui             with --check: print each file's result as md5sum -c does, without a\n"
-           "                       window; the exit status is 0 when every file is OK, 1 otherwise\n"
+           "                       window; the exit status is 0 when every file is OK, 1 otherwise.\n"
+           "                       With --create: needed for now, as the window comes later\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and exit\n"
            "  --                   ends the options: what follows is a path (or, after --check, lists)\n"
@@ -141,6 +233,16 @@ std::string CommandLine::usage(std::string_view program) {
            "  -w, --warn           warn about each improperly formatted line\n"
            "  --strict             exit with status 1 when a line is improperly formatted\n"
            "  --ignore-missing     print nothing for a missing file, and do not fail for it\n"
+           "With --create:\n"
+           "  --algorithm NAME     md5, sha1, sha224, sha256 (the default), sha384 or sha512\n"
+           "  --tag                write BSD-style lines, \"SHA256 (name) = digest\"\n"
+           "  --sidecars           write one list beside each file, named after it (a.iso.sha256)\n"
+           "  --output LIST        write the list to LIST (SHA256SUMS, MD5SUMS...), its names relative to\n"
+           "                       LIST's folder; without it the list goes to the standard output, its\n"
+           "                       names relative to the current folder\n"
+           "  --force              replace a list that is there, and remove its stale signatures\n"
+           "                       (LIST.asc, LIST.sig); a symbolic link is never replaced\n"
+           "  A file that cannot be read is left out, and the exit status is 1.\n"
            "Usage errors, and a window asked for where no display answers, exit with status 2.\n";
 }
 

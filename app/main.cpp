@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Version.h"
 #include "app/listwindows/ListCheckCommand.h"
+#include "app/listwindows/ListMakeCommand.h"
 #include "app/listwindows/ListWindows.h"
 #include "app/lookups/BackgroundRequest.h"
 #include "app/mainwindow/frmMain.h"
@@ -155,6 +156,13 @@ int main(int argc, char** argv) {
             return ListCheckCommand::run(commandLine.lists, stdout, stderr, hooks);
         }
         break;
+    case CommandLine::Action::CreateList: {
+        // Only with --no-gui for now: the list goes to the standard output or to its file.
+        std::fflush(stdout);
+        ListMakeCommand::Request request{commandLine.lists, commandLine.algorithm, commandLine.format,
+                                         commandLine.output, commandLine.force};
+        return ListMakeCommand::run(request, fileno(stdout), stderr);
+    }
     case CommandLine::Action::OpenWindow:
         break;
     }

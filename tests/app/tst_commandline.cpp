@@ -138,11 +138,88 @@ private slots:
     // The usage names the options; an option that needs --check says so.
     void usageAndErrors() {
         const QString usage = QString::fromStdString(CommandLine::usage("ferrow-md5"));
-        for (const char* option : {"-c, --check", "--quiet", "--status", "-w, --warn", "--strict", "--ignore-missing"})
+        for (const char* option :
+             {"-c, --check", "--quiet", "--status", "-w, --warn", "--strict", "--ignore-missing", "--create PATH",
+              "--algorithm NAME", "--tag", "--sidecars", "--output LIST", "--force"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QCOMPARE(CommandLine::parse(bytes({"--status", "L"})).error, std::string("--status goes with --check"));
         QCOMPARE(CommandLine::parse(bytes({"-w", "L"})).error, std::string("--warn goes with --check"));
         QCOMPARE(CommandLine::parse(bytes({"--check", "L", "--quick"})).error, std::string("unknown option: --quick"));
+    }
+
+    // --create and its options; each row gives the arguments and what they make, or the error's words.
+    void create_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // empty: a CreateList
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("force");
+        const int gnu = int(ListMaker::Format::Gnu), tag = int(ListMaker::Format::Tag),
+                  sidecars = int(ListMaker::Format::Sidecars);
+        QTest::newRow("the defaults") << QStringList{"--create", ".", "--no-gui"} << "" << QStringList{"."} << "sha256"
+                                      << gnu << "" << false;
+        QTest::newRow("every option, values after a blank")
+            << QStringList{"--create", "a", "b", "--algorithm", "MD5", "--tag", "--output", "L", "--force", "--no-gui"}
+            << "" << QStringList{"a", "b"} << "md5" << tag << "L" << true;
+        QTest::newRow("values after =, options first")
+            << QStringList{"--algorithm=sha512", "--no-gui", "--create", "--output=x/SHA512SUMS", "d"} << ""
+            << QStringList{"d"} << "sha512" << gnu << "x/SHA512SUMS" << false;
+        QTest::newRow("sidecars") << QStringList{"--create", "--sidecars", "f", "--no-gui"} << "" << QStringList{"f"}
+                                  << "sha256" << sidecars << "" << false;
+        QTest::newRow("a path named like an option, after --")
+            << QStringList{"--create", "--no-gui", "--", "--tag"} << "" << QStringList{"--tag"} << "sha256" << gnu << ""
+            << false;
+        QTest::newRow("no window yet") << QStringList{"--create", "."}
+                                       << "--create needs --no-gui: the window that makes lists is not there yet"
+                                       << QStringList{} << "" << 0 << "" << false;
+        QTest::newRow("nothing to list") << QStringList{"--create", "--no-gui"} << "--create needs a file or a folder"
+                                         << QStringList{} << "" << 0 << "" << false;
+        QTest::newRow("an unknown algorithm")
+            << QStringList{"--create", ".", "--algorithm", "crc32", "--no-gui"}
+            << "unknown algorithm: crc32 (known: md5, sha1, sha224, sha256, sha384, sha512)" << QStringList{} << "" << 0
+            << "" << false;
+        QTest::newRow("a value missing") << QStringList{"--create", ".", "--no-gui", "--output"}
+                                         << "--output needs a value" << QStringList{} << "" << 0 << "" << false;
+        QTest::newRow("tag and sidecars")
+            << QStringList{"--create", ".", "--tag", "--sidecars", "--no-gui"}
+            << "--tag and --sidecars do not go together" << QStringList{} << "" << 0 << "" << false;
+        QTest::newRow("sidecars and an output")
+            << QStringList{"--create", ".", "--sidecars", "--output", "L", "--no-gui"}
+            << "--output does not go with --sidecars: each file gets a list of its own" << QStringList{} << "" << 0
+            << "" << false;
+        QTest::newRow("check and create")
+            << QStringList{"--check", "L", "--create", ".", "--no-gui"} << "--check and --create do not go together"
+            << QStringList{} << "" << 0 << "" << false;
+        QTest::newRow("a create option with --check")
+            << QStringList{"--check", "L", "--force"} << "--force goes with --create" << QStringList{} << "" << 0 << ""
+            << false;
+        QTest::newRow("a check option with --create")
+            << QStringList{"--create", ".", "--quiet", "--no-gui"} << "--quiet goes with --check" << QStringList{} << ""
+            << 0 << "" << false;
+    }
+    void create() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const CommandLine line = CommandLine::parse(bytes(arguments));
+        if (!error.isEmpty()) {
+            QCOMPARE(line.action, Action::UsageError);
+            QCOMPARE(QString::fromStdString(line.error), error);
+            return;
+        }
+        QFETCH(QStringList, paths);
+        QFETCH(QString, algorithm);
+        QFETCH(int, format);
+        QFETCH(QString, output);
+        QFETCH(bool, force);
+        QCOMPARE(line.action, Action::CreateList);
+        QCOMPARE(line.lists, bytes(paths));
+        QCOMPARE(QString::fromUtf8(Algorithms::key(line.algorithm)), algorithm);
+        QCOMPARE(int(line.format), format);
+        QCOMPARE(QString::fromStdString(line.output), output);
+        QCOMPARE(line.force, force);
+        QVERIFY(line.noGui);
     }
 
     // Why a path given at start-up cannot be read, in the system's words; nothing for a file that can be.
