@@ -79,15 +79,22 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
     TreeWalk::Options walk;
     walk.algorithm = options.algorithm;
     int error = 0;
+    std::string output = options.output;
+    // A folder given for the list: the list goes in it under the algorithm's name.
+    if (struct stat info{}; toFile && ::lstat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (output.back() != '/')
+            output += '/';
+        output += defaultListName(options.algorithm);
+    }
     if (toFile) {
-        if (const Outcome in = ListFile::obstacle(options.output, options.replace, error); in != Outcome::Written)
-            return stopped(std::move(result), in, options.output, error);
-        walk.listFolder = realPath(folderOf(options.output), error);
+        if (const Outcome in = ListFile::obstacle(output, options.replace, error); in != Outcome::Written)
+            return stopped(std::move(result), in, output, error);
+        walk.listFolder = realPath(folderOf(output), error);
         if (walk.listFolder.empty())
-            return stopped(std::move(result), Outcome::WriteFailed, options.output, error);
-        walk.listName = nameOf(options.output);
+            return stopped(std::move(result), Outcome::WriteFailed, output, error);
+        walk.listName = nameOf(output);
         struct stat info {};
-        if (::stat(options.output.c_str(), &info) == 0)
+        if (::stat(output.c_str(), &info) == 0)
             walk.listFiles.insert({std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)});
     } else {
         walk.listFolder = realPath(".", error);
@@ -194,14 +201,14 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
         result.outcome = Outcome::Written;
         return result;
     }
-    const ListFile::Result wrote = ListFile::write(options.output, text, write, stop);
+    const ListFile::Result wrote = ListFile::write(output, text, write, stop);
     result.replaced = wrote.replaced;
     result.staleSignatures = wrote.staleSignatures;
     result.removedSignatures = wrote.removedSignatures;
     if (wrote.outcome != Outcome::Written)
-        return stopped(std::move(result), wrote.outcome, options.output, wrote.errorNumber);
+        return stopped(std::move(result), wrote.outcome, output, wrote.errorNumber);
     result.outcome = Outcome::Written;
-    result.written = options.output;
+    result.written = output;
     return result;
 }
 

@@ -25,8 +25,8 @@ enum class Format {
 struct Options {
     Algorithm algorithm = Algorithm::Sha256;
     Format format = Format::Gnu;
-    // The list's path. Empty: the list goes to outputFd (standard output), its names relative to the
-    // current folder. Unused with sidecars.
+    // The list's path, or a folder to put it in under its default name. Empty: the list goes to outputFd
+    // (standard output), its names relative to the current folder. Unused with sidecars.
     std::string output;
     int outputFd = 1;
     bool replace = false;               // an existing list (or sidecar) is replaced

@@ -283,8 +283,18 @@ private slots:
         result = makeIn(root, {"d"}, options);
         QCOMPARE(result.outcome, Outcome::IsLink);
         QCOMPARE(contentOf(root + "/target"), std::string("kept"));
-        options.output = root + "/d";
+        QCOMPARE(::mkfifo((root + "/d/SHA1SUMS").c_str(), 0644), 0);
+        options.output = root + "/d/SHA1SUMS";
         QCOMPARE(makeIn(root, {"d"}, options).outcome, Outcome::NotAFile);
+
+        // A folder given: the list goes in it under the algorithm's name.
+        ::mkdir((root + "/lists").c_str(), 0755);
+        options.output = root + "/lists";
+        options.algorithm = Algorithm::Sha512;
+        result = makeIn(root, {"d/b"}, options);
+        QCOMPARE(result.outcome, Outcome::Written);
+        QCOMPARE(result.written, root + "/lists/SHA512SUMS");
+        QVERIFY(contentOf(root + "/lists/SHA512SUMS").ends_with("  ../d/b\n"));
     }
 
     void tagAndMd5() {
