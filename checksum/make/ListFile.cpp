@@ -97,6 +97,10 @@ Result write(const std::string& path, const std::string& text, const Options& op
         ::unlink(temporary.c_str());
         return failed(number);
     };
+    // Its owner too, where the system lets us (root replacing a user's list); otherwise it becomes ours. The
+    // mode after: a change of owner may clear the set-user-ID bit.
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)!::fchown(fd, old.st_uid, old.st_gid);
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         return abandon(errno);
     if (!writeAll(fd, text) || ::fsync(fd) != 0)

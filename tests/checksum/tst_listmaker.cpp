@@ -270,6 +270,13 @@ private slots:
         struct stat info {};
         QCOMPARE(::stat(list.c_str(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        if (::geteuid() == 0) { // only root may give a file away: the owner is kept too
+            QCOMPARE(::chown(list.c_str(), 4321, 4321), 0);
+            QCOMPARE(makeIn(root, {"d"}, options).outcome, Outcome::Written);
+            QCOMPARE(::stat(list.c_str(), &info), 0);
+            QCOMPARE(info.st_uid, uid_t(4321));
+            QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        }
         options.removeStaleSignatures = true;
         result = makeIn(root, {"d"}, options);
         QCOMPARE(result.removedSignatures, std::vector<std::string>{list + ".asc"});

@@ -103,10 +103,11 @@ mkdir "$work/side" && printf 'one' >"$work/side/one.iso"
 big=$work/big
 mkdir "$big"
 # Sparse files: long to hash, nothing on the disk.
-for i in $(seq 1 16); do truncate -s 1G "$big/f$i"; done
+for i in $(seq 1 64); do truncate -s 1G "$big/f$i"; done
 "$program" --create "$big" --algorithm sha512 --output "$big/SHA512SUMS" --no-gui &
 pid=$!
 sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "64 GiB were hashed in 0.3 s: the kill came too late to test anything"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 [ -e "$big/SHA512SUMS" ] && fail "a killed run left a list"
