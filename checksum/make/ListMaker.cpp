@@ -2,7 +2,6 @@
 #include "checksum/make/ListLine.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>

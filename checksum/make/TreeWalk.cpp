@@ -1,9 +1,9 @@
 #include "checksum/make/TreeWalk.h"
+#include "checksum/engine/Ascii.h"
 #include "checksum/lists/ListNames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -76,12 +76,8 @@ bool isChecksumListName(std::string_view name, Algorithm algorithm) {
     if (ListNames::isDroppedList(name))
         return true;
     for (const std::string& suffix : Algorithms::sidecarSuffixes(algorithm))
-        if (name.size() > suffix.size()) {
-            std::string end(name.substr(name.size() - suffix.size()));
-            std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            if (end == suffix)
-                return true;
-        }
+        if (name.size() > suffix.size() && Ascii::equalsIgnoringCase(name.substr(name.size() - suffix.size()), suffix))
+            return true;
     return false;
 }
 
