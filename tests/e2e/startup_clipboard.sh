@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the clipboard hands the main window at start-up, through the real X clipboard: the program starts on
 # an image while the clipboard holds a commit hash, a GnuPG fingerprint as gpg prints it, a sentence, the
-# image's MD5 or another MD5, beside no list, an MD5SUMS or a signed SHA256SUMS. A sentence is not taken;
+# image's MD5 or another MD5, beside no list, a large MD5SUMS or a signed SHA256SUMS. A sentence is not taken;
 # a digest known only by its length that is not the image's is set aside (neutral, or the list's entry
 # instead); the field's colour is read off the screen all through start-up and is never red. Words and the
 # field's text are read through AT-SPI, in a private D-Bus session.
@@ -30,7 +30,10 @@ mkdir "$work/alone" "$work/md5" "$work/signed"
 head -c 300000 /dev/urandom >"$work/alone/$image"
 cp "$work/alone/$image" "$work/md5/$image"
 cp "$work/alone/$image" "$work/signed/$image"
+# The MD5SUMS of a whole mirror: the search beside the image takes a while, and the field is watched
+# meanwhile.
 (cd "$work/md5" && md5sum "$image" >MD5SUMS)
+awk 'BEGIN { for (i = 0; i < 400000; i++) printf "%032x  pool/other-%d.deb\n", i * 2654435761, i }' >>"$work/md5/MD5SUMS"
 (cd "$work/signed" && sha256sum "$image" >SHA256SUMS.txt)
 gpg --batch --quiet --local-user "$fingerprint!" --clearsign -o "$work/signed/SHA256SUMS" "$work/signed/SHA256SUMS.txt" 2>/dev/null ||
     fail "gpg cannot sign"
