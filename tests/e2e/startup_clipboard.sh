@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the clipboard hands the main window at start-up, through the real X clipboard: the program starts on
 # an image while the clipboard holds a commit hash, a GnuPG fingerprint as gpg prints it, a sentence, the
-# image's MD5 or another MD5, beside no list, a large MD5SUMS or a signed SHA256SUMS. A sentence is not taken;
-# a digest known only by its length that is not the image's is set aside (neutral, or the list's entry
-# instead); the field's colour is read off the screen all through start-up and is never red. Words and the
-# field's text are read through AT-SPI, in a private D-Bus session.
+# image's MD5 or another MD5, beside no list, a large MD5SUMS or a signed SHA256SUMS. A sentence is not
+# taken; a digest known only by its length that is not the image's is set aside (neutral, or the list's
+# entry instead); the field's colour is read off the screen all through start-up and is never red. Words
+# and the field's text are read through AT-SPI, in a private D-Bus session.
 # Usage: startup_clipboard.sh PROGRAM [OUTDIR]   (OUTDIR receives e2e-startup-clipboard-failure.png)
 set -uo pipefail
 
