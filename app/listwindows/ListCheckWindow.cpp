@@ -3,6 +3,7 @@
 #include "app/rules/DigestColours.h"
 #include "checksum/lists/ListNames.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/FileNames.h"
 #include "platform/MessageDialog.h"
 #include "platform/SaveFileDialog.h"
 #include "signature/SignatureWords.h"
@@ -432,7 +433,9 @@ QString ListCheckWindow::reportName() const {
 
 void ListCheckWindow::askSaveReport() {
     const QPointer<ListCheckWindow> self(this); // the dialog's own event loop may see the window go
-    const QString path = m_services.saveDialog.showSave(this, tr("Save report"), reportName());
+    // Opened in the list's folder, where its files are: a report belongs beside them.
+    const QString path = m_services.saveDialog.showSave(
+        this, tr("Save report"), FileNames::forDisplay(m_folder) + QLatin1Char('/') + reportName());
     if (!self || path.isEmpty())
         return;
     QString error;

@@ -205,7 +205,8 @@ private slots:
                                services());
         QTest::mouseClick(window.findChild<QPushButton*>("saveReport"), Qt::LeftButton);
         QCOMPARE(m_fx.saveDialog.titles, QStringList{"Save report"});
-        QCOMPARE(m_fx.saveDialog.suggested, QStringList{suggested});
+        // In the list's folder.
+        QCOMPARE(m_fx.saveDialog.suggested, QStringList{"/nowhere/" + suggested});
         // The widest of the three reaches holds the other two; each is asked all the same.
         const std::string name = QFile::encodeName(suggested).toStdString();
         QVERIFY(!ListNames::isReadBeside(name));
@@ -264,7 +265,7 @@ private slots:
             }
             QTest::mouseClick(window->findChild<QPushButton*>("saveReport"), Qt::LeftButton);
         }
-        QCOMPARE(m_fx.saveDialog.suggested, QStringList{"report of release.md5.txt"});
+        QCOMPARE(m_fx.saveDialog.suggested, QStringList{dir.filePath("report of release.md5.txt")});
         const QFileInfo target(dir.filePath(answer));
         if (saved) {
             QVERIFY(m_fx.messages.shown.isEmpty());
