@@ -164,6 +164,10 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libssl3 libgpgmepp6; do
 done
 # The signature check runs gpg.
 grep -Eq '(^|, )gpg( |,|$)' <<<"$depends" || fail "the package does not depend on gpg"
+# Signing asks gpg-agent, whose graphical pinentry the window's user answers.
+grep -Eq '(^|, )gpg-agent( |,|$)' <<<"$depends" || fail "the package does not depend on gpg-agent"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Fq 'pinentry-qt | pinentry-gnome3' <<<"$recommends" || fail "the package does not recommend a graphical pinentry"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 diff <(cd "$stage" && find . -type f | sort) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
     fail "the package holds other files than the staged install"
@@ -174,6 +178,7 @@ echo "lintian: no error or warning"
 # The staged program checks a signed list through the checking program installed beside it, far from the
 # build tree (a throw-away GnuPG home, short for gpg-agent's socket).
 [ -x "$usr/libexec/ferrow-md5/ferrow-md5-verify" ] || fail "the checking program is not installed"
+[ -x "$usr/libexec/ferrow-md5/ferrow-md5-sign" ] || fail "the signing program is not installed"
 gnupg=$(mktemp -d /tmp/fg-inst.XXXXXX)
 mkdir "$work/signed"
 printf 'a signed file\n' >"$work/signed/a.txt"
