@@ -190,7 +190,8 @@ private slots:
         const auto* next = m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict2"));
         QVERIFY(next);
         const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QChar(0x00b7)); };
-        QCOMPARE(letters(verdict()->shownText() + next->shownText()), letters(words));
+        // The lines are laid out again as the window's controls take their sizes: wait for that to settle.
+        QTRY_COMPARE_WITH_TIMEOUT(letters(verdict()->shownText() + next->shownText()), letters(words), 5000);
         QVERIFY2(verdict()->toolTip().startsWith(tipWords.isEmpty() ? words : tipWords),
                  qPrintable(verdict()->toolTip()));
         const QStringList tip = box("txtClipboard")->toolTip().split(QLatin1Char('\n'));
