@@ -34,7 +34,7 @@ const ReportOption* reportOption(const std::string& argument) {
 
 // The options of --create; those with a value take it as the next argument or after '='.
 constexpr const char* createOptions[] = {"--create", "--tag", "--sidecars", "--force"};
-constexpr const char* createValueOptions[] = {"--algorithm", "--output"};
+constexpr const char* createValueOptions[] = {"--algorithm", "--output", "--local-user"};
 
 bool isCreateOption(const std::string& argument) {
     for (const char* option : createOptions)
@@ -43,7 +43,8 @@ bool isCreateOption(const std::string& argument) {
     for (const char* option : createValueOptions)
         if (argument == option || argument.starts_with(std::string(option) + '='))
             return true;
-    return false;
+    // Its value only after '=': "--sign FILE" is a file to list.
+    return argument == "--sign" || argument.starts_with("--sign=");
 }
 
 bool isKnownOption(const std::string& argument) {
@@ -114,7 +115,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             if (firstCreateOption.empty())
                 firstCreateOption = option;
             std::string value;
-            if (option == "--algorithm" || option == "--output") {
+            if (option == "--algorithm" || option == "--output" || option == "--local-user") {
                 if (equals != std::string::npos) {
                     value = argument.substr(equals + 1);
                 } else if (i + 1 < arguments.size()) {
@@ -139,6 +140,18 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
                 sidecars = true;
             } else if (option == "--force") {
                 line.force = true;
+            } else if (option == "--local-user") {
+                if (value.empty())
+                    return usageError("--local-user needs a value");
+                line.localUser = value;
+            } else if (option == "--sign") {
+                if (equals == std::string::npos)
+                    line.sign = Sign::Clear;
+                else if (argument.substr(equals + 1) == "detached")
+                    line.sign = Sign::Detached;
+                else
+                    return usageError("unknown kind of signature: " + argument.substr(equals + 1) +
+                                      " (--sign signs the list inside, --sign=detached beside it)");
             }
         } else if (const ReportOption* option = reportOption(argument)) {
             option->apply(line.report);
@@ -167,6 +180,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             return usageError("--tag and --sidecars do not go together");
         if (sidecars && outputGiven)
             return usageError("--output does not go with --sidecars: each file gets a list of its own");
+        if (line.sign != Sign::None && sidecars)
+            return usageError("--sign does not go with --sidecars");
+        if (line.sign == Sign::Detached && !outputGiven)
+            return usageError("--sign=detached needs --output: the signature is written beside the list");
+        if (!line.localUser.empty() && line.sign == Sign::None)
+            return usageError("--local-user goes with --sign");
         if (line.lists.empty())
             return usageError("--create needs a file or a folder");
         if (!line.noGui)
@@ -196,6 +215,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.format = ListMaker::Format::Gnu;
         line.output.clear();
         line.force = false;
+        line.sign = Sign::None;
+        line.localUser.clear();
     }
     return line;
 }
@@ -210,7 +231,7 @@ std::string CommandLine::usage(std::string_view program) {
            "       " +
            name +
            " --create PATH... [--algorithm NAME] [--tag | --sidecars] [--output LIST] [--force]\n"
-           "                  --no-gui\n"
+           "                  [--sign[=detached]] [--local-user KEY] --no-gui\n"
            "       " +
            name +
            " --help | --version\n"
@@ -242,6 +263,13 @@ std::string CommandLine::usage(std::string_view program) {
            "                       the standard output, its names relative to the current folder\n"
            "  --force              replace a list that is there, and remove its stale signatures\n"
            "                       (LIST.asc, LIST.sig); a symbolic link is never replaced\n"
+           "  --sign               sign the list with your OpenPGP key (GnuPG): a clear-signed list, which\n"
+           "                       sha256sum -c and the others still read; gpg-agent asks for the passphrase\n"
+           "  --sign=detached      write the list and its signature beside it, LIST.asc (needs --output); a\n"
+           "                       name that ends in a blank or a tab is signed only this way\n"
+           "  --local-user KEY     sign with KEY (a fingerprint, a key ID or a user ID), not the default key\n"
+           "  Signing says which key signed; when it cannot sign, no list and no signature are written, and\n"
+           "  the exit status is 1.\n"
            "  A file that cannot be read is left out, and the exit status is 1.\n"
            "Usage errors, and a window asked for where no display answers, exit with status 2.\n";
 }

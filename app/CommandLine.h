@@ -32,6 +32,9 @@ struct CommandLine {
     ListMaker::Format format = ListMaker::Format::Gnu;
     std::string output; // empty: the standard output
     bool force = false; // an existing list (or sidecar) is replaced, its stale signatures removed
+    enum class Sign { None, Clear, Detached };
+    Sign sign = Sign::None; // --sign: clear-signed; --sign=detached: LIST.asc beside it
+    std::string localUser;  // --local-user: the key to sign with; empty: the default key
     std::string error;
 
     static CommandLine parse(const std::vector<std::string>& arguments); // without the program's name

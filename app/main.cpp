@@ -159,8 +159,17 @@ int main(int argc, char** argv) {
     case CommandLine::Action::CreateList: {
         // Only with --no-gui for now: the list goes to the standard output or to its file.
         std::fflush(stdout);
-        ListMakeCommand::Request request{commandLine.lists, commandLine.algorithm, commandLine.format,
-                                         commandLine.output, commandLine.force};
+        ListMakeCommand::Request request;
+        request.paths = commandLine.lists;
+        request.algorithm = commandLine.algorithm;
+        request.format = commandLine.format;
+        request.output = commandLine.output;
+        request.force = commandLine.force;
+        using Sign = ListMakeCommand::Request::Sign;
+        request.sign = commandLine.sign == CommandLine::Sign::Clear      ? Sign::Clear
+                       : commandLine.sign == CommandLine::Sign::Detached ? Sign::Detached
+                                                                         : Sign::None;
+        request.localUser = commandLine.localUser;
         return ListMakeCommand::run(request, fileno(stdout), stderr);
     }
     case CommandLine::Action::OpenWindow:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checksum/make/ListMaker.h"
+#include "signature/ListSigning.h"
 
 #include <cstdio>
 #include <string>
@@ -17,13 +18,28 @@ struct Request {
     ListMaker::Format format = ListMaker::Format::Gnu;
     std::string output; // empty: outFd
     bool force = false;
+    // --sign: the list signed inside (Clear) or LIST.asc beside it (Detached), with localUser's key, else
+    // the default key.
+    enum class Sign { None, Clear, Detached };
+    Sign sign = Sign::None;
+    std::string localUser;
+    ListSigning::Options signing; // the GnuPG home and programs; the user's own by default
 };
 
-// The words for what the maker found, one line each, without the program's prefix.
-std::vector<std::string> describe(const ListMaker::Result& result, const Request& request);
+// What signing gave, and the words the list says about itself, for describe().
+struct Signing {
+    ListSigning::SignResult result;
+    std::string userId; // the signer's primary user ID, when the key list gave it
+    std::string text;   // the list's text as it was signed
+};
+
+// The words for what the maker found, one line each, without the program's prefix; signing: what signing
+// the list gave, when it was asked for.
+std::vector<std::string> describe(const ListMaker::Result& result, const Request& request,
+                                  const Signing* signing = nullptr);
 
 // Makes the list; the list goes to outFd when the request names no output. Returns the exit status: 0 when
-// the list was written with every file found, 1 otherwise.
+// the list was written (and signed, when asked) with every file found, 1 otherwise.
 int run(const Request& request, int outFd, std::FILE* err);
 
 } // namespace ListMakeCommand

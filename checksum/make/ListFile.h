@@ -17,6 +17,7 @@ enum class Outcome {
     IsLink,      // a symbolic link is there
     NotAFile,    // a folder or another special file is there
     WriteFailed, // errorNumber says why; nothing is left behind
+    NotSigned,   // the list was to be signed and was not: nothing is written
 };
 
 struct Options {
@@ -38,6 +39,13 @@ struct Result {
 Outcome obstacle(const std::string& path, bool replace, int& errorNumber);
 
 Result write(const std::string& path, const std::string& text, const Options& options, std::stop_token stop = {});
+
+// Writes a list and its detached signature (signature, to path.asc) together: both are new, or neither is. Both
+// are written to temporary files and synced first; then the signature is renamed into place (an old one kept
+// under a temporary name), then the list. Should the list's rename fail, the old signature goes back. A
+// replaced list's other signature (path.sig) no longer signs it and is treated as write() treats it.
+Result writeWithSignature(const std::string& path, const std::string& text, const std::string& signature,
+                          const Options& options, std::stop_token stop = {});
 
 // Writes all of text to an open descriptor (standard output); false with errno on failure.
 bool writeAll(int fd, const std::string& text);

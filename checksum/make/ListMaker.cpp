@@ -85,9 +85,16 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
             output += '/';
         output += defaultListName(options.algorithm);
     }
+    using Signature = Options::Signature;
+    const Signature signature = sidecars || !options.sign ? Signature::None : options.signature;
+    if (signature == Signature::Beside && !toFile)
+        return stopped(std::move(result), Outcome::WriteFailed, std::string(), EINVAL);
     if (toFile) {
         if (const Outcome in = ListFile::obstacle(output, options.replace, error); in != Outcome::Written)
             return stopped(std::move(result), in, output, error);
+        if (const std::string beside = output + ".asc"; signature == Signature::Beside)
+            if (const Outcome in = ListFile::obstacle(beside, options.replace, error); in != Outcome::Written)
+                return stopped(std::move(result), in, beside, error);
         walk.listFolder = realPath(folderOf(output), error);
         if (walk.listFolder.empty())
             return stopped(std::move(result), Outcome::WriteFailed, output, error);
@@ -194,13 +201,24 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
     }
     if (stop.stop_requested())
         return stopped(std::move(result), Outcome::Cancelled);
+    std::string besideText;
+    if (signature != Signature::None) {
+        std::optional<std::string> signedText = options.sign(text);
+        if (!signedText)
+            return stopped(std::move(result), Outcome::NotSigned, toFile ? output : std::string());
+        (signature == Signature::Inside ? text : besideText) = std::move(*signedText);
+        if (stop.stop_requested())
+            return stopped(std::move(result), Outcome::Cancelled);
+    }
     if (!toFile) {
         if (!ListFile::writeAll(options.outputFd, text))
             return stopped(std::move(result), Outcome::WriteFailed, std::string(), errno);
         result.outcome = Outcome::Written;
         return result;
     }
-    const ListFile::Result wrote = ListFile::write(output, text, write, stop);
+    const ListFile::Result wrote = signature == Signature::Beside
+                                       ? ListFile::writeWithSignature(output, text, besideText, write, stop)
+                                       : ListFile::write(output, text, write, stop);
     result.replaced = wrote.replaced;
     result.staleSignatures = wrote.staleSignatures;
     result.removedSignatures = wrote.removedSignatures;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct Options {
     bool replace = false;               // an existing list (or sidecar) is replaced
     bool removeStaleSignatures = false; // and its detached signatures removed
     ListChecker::Options pool;          // workers 0: one per core the process may run on
+    // Signing, by the caller, once every file is hashed and before anything is written. Inside: the list is
+    // replaced by what sign gives (a clear-signed list, to the file or to outputFd); Beside: what sign gives
+    // goes to LIST.asc, written with the list (both or neither; it needs output). When sign gives nothing,
+    // nothing is written and the outcome is NotSigned. Unused with sidecars.
+    enum class Signature { None, Inside, Beside };
+    Signature signature = Signature::None;
+    std::function<std::optional<std::string>(const std::string& text)> sign;
     // Called now and then while files are hashed, on the caller's thread.
     std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)> progress;
 };
