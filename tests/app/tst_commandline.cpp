@@ -138,9 +138,9 @@ private slots:
     // The usage names the options; an option that needs --check says so.
     void usageAndErrors() {
         const QString usage = QString::fromStdString(CommandLine::usage("ferrow-md5"));
-        for (const char* option :
-             {"-c, --check", "--quiet", "--status", "-w, --warn", "--strict", "--ignore-missing", "--create PATH",
-              "--algorithm NAME", "--tag", "--sidecars", "--output LIST", "--force"})
+        for (const char* option : {"-c, --check", "--quiet", "--status", "-w, --warn", "--strict", "--ignore-missing",
+                                   "--create PATH", "--algorithm NAME", "--tag", "--sidecars", "--output LIST",
+                                   "--force", "--sign ", "--sign=detached", "--local-user KEY"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QCOMPARE(CommandLine::parse(bytes({"--status", "L"})).error, std::string("--status goes with --check"));
         QCOMPARE(CommandLine::parse(bytes({"-w", "L"})).error, std::string("--warn goes with --check"));
@@ -220,6 +220,64 @@ private slots:
         QCOMPARE(QString::fromStdString(line.output), output);
         QCOMPARE(line.force, force);
         QVERIFY(line.noGui);
+    }
+
+    // --sign, --sign=detached and --local-user with --create: the kind of signature and the key, or the
+    // error's words.
+    void sign_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // empty: a CreateList
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QString>("key");
+        using Sign = CommandLine::Sign;
+        const int none = int(Sign::None), clear = int(Sign::Clear), detached = int(Sign::Detached);
+        QTest::newRow("unsigned") << QStringList{"--create", ".", "--no-gui"} << "" << none << "";
+        QTest::newRow("clear, to the standard output")
+            << QStringList{"--create", ".", "--sign", "--no-gui"} << "" << clear << "";
+        QTest::newRow("clear, the key after a blank")
+            << QStringList{"--create", ".", "--sign",  "--local-user", "release@example.org",
+                           "--output", "L", "--no-gui"}
+            << "" << clear << "release@example.org";
+        QTest::newRow("detached, the key after =") << QStringList{"--local-user=0123456789ABCDEF",
+                                                                  "--create",
+                                                                  ".",
+                                                                  "--sign=detached",
+                                                                  "--output=L",
+                                                                  "--no-gui"}
+                                                   << "" << detached << "0123456789ABCDEF";
+        QTest::newRow("--sign takes no value after a blank")
+            << QStringList{"--create", "--sign", "detached", "--output", "L", "--no-gui"} << "" << clear << "";
+        QTest::newRow("detached to the standard output")
+            << QStringList{"--create", ".", "--sign=detached", "--no-gui"}
+            << "--sign=detached needs --output: the signature is written beside the list" << 0 << "";
+        QTest::newRow("an unknown kind")
+            << QStringList{"--create", ".", "--sign=inline", "--output", "L", "--no-gui"}
+            << "unknown kind of signature: inline (--sign signs the list inside, --sign=detached beside it)" << 0 << "";
+        QTest::newRow("signed sidecars") << QStringList{"--create", ".", "--sidecars", "--sign", "--no-gui"}
+                                         << "--sign does not go with --sidecars" << 0 << "";
+        QTest::newRow("a key without --sign") << QStringList{"--create", ".", "--local-user", "K", "--no-gui"}
+                                              << "--local-user goes with --sign" << 0 << "";
+        QTest::newRow("a key missing") << QStringList{"--create", ".", "--sign", "--no-gui", "--local-user"}
+                                       << "--local-user needs a value" << 0 << "";
+        QTest::newRow("an empty key") << QStringList{"--create", ".", "--sign", "--local-user=", "--no-gui"}
+                                      << "--local-user needs a value" << 0 << "";
+        QTest::newRow("signing with --check")
+            << QStringList{"--check", "L", "--sign"} << "--sign goes with --create" << 0 << "";
+    }
+    void sign() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const CommandLine line = CommandLine::parse(bytes(arguments));
+        if (!error.isEmpty()) {
+            QCOMPARE(line.action, Action::UsageError);
+            QCOMPARE(QString::fromStdString(line.error), error);
+            return;
+        }
+        QFETCH(int, sign);
+        QFETCH(QString, key);
+        QCOMPARE(line.action, Action::CreateList);
+        QCOMPARE(int(line.sign), sign);
+        QCOMPARE(QString::fromStdString(line.localUser), key);
     }
 
     // Why a path given at start-up cannot be read, in the system's words; nothing for a file that can be.

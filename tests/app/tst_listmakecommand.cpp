@@ -107,6 +107,66 @@ private slots:
         QCOMPARE(result.exitStatus(), 1);
     }
 
+    // What signing gave, in words: who signed, or why nothing was written.
+    void signing_data() {
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("line");
+        using S = ListSigning::Outcome;
+        const int clear = int(ListMakeCommand::Request::Sign::Clear),
+                  detached = int(ListMakeCommand::Request::Sign::Detached);
+        const QString nothing = "; no list and no signature were written";
+        QTest::newRow("clear") << clear << "" << int(S::Done) << "list signed by 0123ABCD (Release <r@example.org>)";
+        QTest::newRow("detached") << detached << "" << int(S::Done)
+                                  << "list signed by 0123ABCD (Release <r@example.org>); its signature is d/SUMS.asc";
+        QTest::newRow("no key") << clear << "" << int(S::NoSecretKey) << "no secret key to sign with" + nothing;
+        QTest::newRow("not that key") << detached << "r@example.org" << int(S::NoSecretKey)
+                                      << "no secret key to sign with for r@example.org" + nothing;
+        QTest::newRow("cancelled") << clear << "" << int(S::Cancelled) << "signing was cancelled" + nothing;
+        QTest::newRow("failed") << clear << "" << int(S::Failed)
+                                << "the list could not be signed: Bad passphrase" + nothing;
+        QTest::newRow("a trailing blank")
+            << clear << "" << int(S::TrailingBlank)
+            << "line 2 (\"ends in blank \") ends in a blank or a tab, which a clear signature does not cover" +
+                   nothing + "; --sign=detached signs it";
+        QTest::newRow("stopped") << clear << "" << int(S::Stopped) << "signing was stopped" + nothing;
+        QTest::newRow("too long") << clear << "" << int(S::TimedOut) << "signing took too long" + nothing;
+        QTest::newRow("no gpg") << clear << "" << int(S::GnupgNotRun)
+                                << "GnuPG could not be run: Bad passphrase" + nothing;
+    }
+    void signing() {
+        QFETCH(int, sign);
+        QFETCH(QString, key);
+        QFETCH(int, outcome);
+        QFETCH(QString, line);
+        ListMakeCommand::Request request;
+        request.sign = ListMakeCommand::Request::Sign(sign);
+        request.localUser = key.toStdString();
+        ListMakeCommand::Signing signing;
+        signing.result.outcome = ListSigning::Outcome(outcome);
+        const bool done = signing.result.outcome == ListSigning::Outcome::Done;
+        if (done) {
+            signing.result.fingerprint = "0123ABCD";
+            signing.userId = "Release <r@example.org>";
+        } else {
+            signing.result.problem = signing.result.outcome == ListSigning::Outcome::Failed ||
+                                             signing.result.outcome == ListSigning::Outcome::GnupgNotRun
+                                         ? "Bad passphrase"
+                                         : "";
+        }
+        signing.result.line = 2;
+        signing.text = std::string(64, '0') + "  a\n\\" + std::string(64, '1') + "  ends in blank \r\n";
+        ListMaker::Result result = written(2);
+        if (done)
+            result.written = "d/SUMS";
+        else
+            result.outcome = Outcome::NotSigned;
+        std::vector<std::string> lines = ListMakeCommand::describe(result, request, &signing);
+        QCOMPARE(lines.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(lines.front()), line);
+    }
+
     // The run itself: the list on the descriptor given, the words behind the prefix, the status.
     void run() {
         const FileTree tree(FileTree::Files{{"right.txt", FileTree::right}});

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stop_token>
 #include <sys/stat.h>
@@ -302,6 +303,108 @@ private slots:
         QCOMPARE(result.outcome, Outcome::Written);
         QCOMPARE(result.written, root + "/lists/SHA512SUMS");
         QVERIFY(contentOf(root + "/lists/SHA512SUMS").ends_with("  ../d/b\n"));
+    }
+
+    // Signing is the caller's, between hashing and writing: inside, what it gives is the list; beside, it
+    // goes to LIST.asc, written with the list. When it gives nothing, nothing is written at all.
+    void signedBeforeWritten() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        put(root + "/a", "ay");
+        const std::string plain = sha256("ay") + "  a\n";
+        const std::string list = root + "/SHA256SUMS", asc = list + ".asc", sig = list + ".sig";
+        std::vector<std::string> asked;
+        std::optional<std::string> answer;
+        ListMaker::Options options;
+        options.sign = [&](const std::string& text) -> std::optional<std::string> {
+            asked.push_back(text);
+            return answer ? std::optional<std::string>(*answer + text) : std::nullopt;
+        };
+        const std::size_t alone = namesIn(root).size();
+
+        // Inside, to a file and to a descriptor.
+        options.signature = ListMaker::Options::Signature::Inside;
+        options.output = list;
+        answer = "signed:";
+        QCOMPARE(makeIn(root, {"."}, options).outcome, Outcome::Written);
+        QCOMPARE(asked, std::vector<std::string>{plain});
+        QCOMPARE(contentOf(list), "signed:" + plain);
+        QVERIFY(!exists(asc));
+        ::unlink(list.c_str());
+        {
+            QTemporaryDir elsewhere;
+            const std::string out = elsewhere.path().toStdString() + "/out";
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            options.output.clear();
+            options.outputFd = fd;
+            QCOMPARE(makeIn(root, {"."}, options).outcome, Outcome::Written);
+            ::close(fd);
+            QCOMPARE(contentOf(out), "signed:" + plain);
+        }
+        // Beside: the list as it was signed, and its signature; no temporary file left.
+        options.signature = ListMaker::Options::Signature::Beside;
+        QCOMPARE(makeIn(root, {"."}, options).outcome, Outcome::WriteFailed); // it needs a list's path
+        options.output = list;
+        answer = "signature of:";
+        asked.clear();
+        ListMaker::Result result = makeIn(root, {"."}, options);
+        QCOMPARE(result.outcome, Outcome::Written);
+        QCOMPARE(contentOf(list), plain);
+        QCOMPARE(contentOf(asc), "signature of:" + plain);
+        QCOMPARE(namesIn(root).size(), alone + 2);
+
+        // Neither is replaced unless asked, and then it is not signed either.
+        asked.clear();
+        result = makeIn(root, {"."}, options);
+        QCOMPARE(result.outcome, Outcome::Exists);
+        QCOMPARE(result.failedPath, list);
+        ::unlink(list.c_str());
+        result = makeIn(root, {"."}, options);
+        QCOMPARE(result.outcome, Outcome::Exists);
+        QCOMPARE(result.failedPath, asc);
+        QVERIFY(asked.empty());
+
+        // Replaced: the signature too, keeping its mode; the other, stale one removed.
+        put(list, "old list");
+        put(asc, "old signature");
+        ::chmod(asc.c_str(), 0600);
+        put(sig, "old binary signature");
+        options.replace = true;
+        options.removeStaleSignatures = true;
+        put(root + "/b", "bee");
+        result = makeIn(root, {"."}, options);
+        QCOMPARE(result.outcome, Outcome::Written);
+        QVERIFY(result.replaced);
+        QCOMPARE(result.removedSignatures, std::vector<std::string>{sig});
+        const std::string both = plain + sha256("bee") + "  b\n";
+        QCOMPARE(contentOf(list), both);
+        QCOMPARE(contentOf(asc), "signature of:" + both);
+        struct stat info {};
+        QCOMPARE(::stat(asc.c_str(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QCOMPARE(namesIn(root).size(), alone + 3);
+
+        // Not signed: the list and signature there stay as they were, inside and beside.
+        answer.reset();
+        put(root + "/c", "sea");
+        for (const auto signature : {ListMaker::Options::Signature::Inside, ListMaker::Options::Signature::Beside}) {
+            options.signature = signature;
+            result = makeIn(root, {"."}, options);
+            QCOMPARE(result.outcome, Outcome::NotSigned);
+            QCOMPARE(result.exitStatus(), 1);
+            QCOMPARE(contentOf(list), both);
+            QCOMPARE(contentOf(asc), "signature of:" + both);
+            QCOMPARE(namesIn(root).size(), alone + 4);
+        }
+
+        // A link where the signature goes stays a link.
+        answer = "signature of:";
+        ::unlink(asc.c_str());
+        QCOMPARE(::symlink("a", asc.c_str()), 0);
+        result = makeIn(root, {"."}, options);
+        QCOMPARE(result.outcome, Outcome::IsLink);
+        QCOMPARE(result.failedPath, asc);
+        QCOMPARE(contentOf(list), both);
     }
 
     void tagAndMd5() {
