@@ -142,7 +142,7 @@ manpage=$usr/share/man/man1/ferrow-md5.1.gz
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES; do
     zcat "$manpage" | grep -qx "\.SH \"\?$section\"\?" || fail "the manual page has no $section section"
 done
-for option in --check --create --algorithm --sidecars --no-gui --help --version; do
+for option in --check --create --algorithm --sidecars --sign --local-user --no-gui --help --version; do
     MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q -- "$option" || fail "the manual page does not describe $option"
 done
 LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$manpage" 2>"$work/man.log" >/dev/null
