@@ -26,11 +26,11 @@ struct Request {
     ListSigning::Options signing; // the GnuPG home and programs; the user's own by default
 };
 
-// What signing gave, and the words the list says about itself, for describe().
+// What signing the list gave, for describe() to word.
 struct Signing {
     ListSigning::SignResult result;
     std::string userId; // the signer's primary user ID, when the key list gave it
-    std::string text;   // the list's text as it was signed
+    std::string text;   // the list's text as it was given to sign: a refused line is named from it
 };
 
 // The words for what the maker found, one line each, without the program's prefix; signing: what signing
