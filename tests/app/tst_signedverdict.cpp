@@ -190,8 +190,13 @@ private slots:
         const auto* next = m_form->findChild<ElidedLabel*>(QStringLiteral("lblVerdict2"));
         QVERIFY(next);
         const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QChar(0x00b7)); };
-        // The lines are laid out again as the window's controls take their sizes: wait for that to settle.
-        QTRY_COMPARE_WITH_TIMEOUT(letters(verdict()->shownText() + next->shownText()), letters(words), 5000);
+        // Whole, or with the signer named by name alone where the row is too short for the address and key
+        // (a key's hex digits differ in width from one key to the next); never cut short. The lines are laid
+        // out again as the window's controls take their sizes: wait for that to settle.
+        QString brief = words;
+        brief.remove(QRegularExpression(QStringLiteral(" <[^>]*> \\(key [0-9A-F]+\\)")));
+        const auto drawn = [&] { return letters(verdict()->shownText() + next->shownText()); };
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn() == letters(words) || drawn() == letters(brief), qPrintable(drawn()), 5000);
         QVERIFY2(verdict()->toolTip().startsWith(tipWords.isEmpty() ? words : tipWords),
                  qPrintable(verdict()->toolTip()));
         const QStringList tip = box("txtClipboard")->toolTip().split(QLatin1Char('\n'));
