@@ -4,8 +4,12 @@
 # With FERROW_TSAN=1 it builds the checksum engine's tests (the CTest label engine: the engine reads files on
 # threads of its own) into build-tsan/ with ThreadSanitizer and runs only those.
 # With FERROW_WERROR=1 every compiler warning is an error (CI builds this way).
+# The tests run side by side, two per processor: most of their time is spent waiting (on timers, X
+# servers, gpg), and the few that need the machine or a resource to themselves say so in CMake
+# (RUN_SERIAL, RESOURCE_LOCK). FERROW_TEST_JOBS sets another number (1: one after the other).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+jobs=${FERROW_TEST_JOBS:-$(($(nproc) * 2))}
 werror=-DFERROW_WERROR=OFF
 # The tests are always configured: a build folder whose cache says otherwise would let ctest pass
 # having run nothing (and ctest fails when it finds no test).
@@ -20,7 +24,7 @@ if [ "${FERROW_TSAN:-0}" = 1 ]; then
     cd "$build"
     # die_after_fork=0: the tests run md5sum and a child process while QtTest's watchdog thread runs.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
-    ctest --output-on-failure --no-tests=error --timeout 900 -L '^engine$'
+    ctest --output-on-failure --no-tests=error --timeout 900 -j "$jobs" -L '^engine$'
     exit
 fi
 if [ "${FERROW_SANITIZE:-0}" = 1 ]; then
@@ -34,4 +38,4 @@ else
     "$root/scripts/build.sh" "$werror" "$testing"
 fi
 cd "$BUILD_DIR"
-ctest --output-on-failure --no-tests=error --timeout 600
+ctest --output-on-failure --no-tests=error --timeout 600 -j "$jobs"

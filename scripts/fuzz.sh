@@ -16,8 +16,22 @@ sources=(
     checksum/engine/PosixFileSource.cpp tests/fuzz/list_fuzzer.cpp
 )
 cd "$root"
-clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
-    -fno-sanitize-recover=undefined -I"$root" "${sources[@]}" -o "$out/list_fuzzer"
+# One object per source, compiled side by side and through the compiler cache when there is one (paths
+# hashed relative to the clone, as the CMake builds do); then linked.
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+launcher=()
+if command -v ccache >/dev/null; then launcher=(env CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 ccache); fi
+mkdir -p "$out/obj"
+objects=()
+pids=()
+for source in "${sources[@]}"; do
+    object="$out/obj/${source//\//_}.o"
+    objects+=("$object")
+    "${launcher[@]}" clang++ "${flags[@]}" -I"$root" -c "$source" -o "$object" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+clang++ "${flags[@]}" "${objects[@]}" -o "$out/list_fuzzer"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$out"
 ./list_fuzzer -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 -dict="$root/tests/fuzz/lists.dict" \
