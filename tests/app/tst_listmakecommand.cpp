@@ -156,7 +156,8 @@ private slots:
                                          : "";
         }
         signing.result.line = 2;
-        signing.text = std::string(64, '0') + "  a\n\\" + std::string(64, '1') + "  ends in blank \r\n";
+        // Appended piece by piece: GCC 12 takes the one-expression concatenation for an out-of-bounds copy.
+        signing.text.assign(64, '0').append("  a\n\\").append(64, '1').append("  ends in blank \r\n");
         ListMaker::Result result = written(2);
         if (done)
             result.written = "d/SUMS";
