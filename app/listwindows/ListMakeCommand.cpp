@@ -161,7 +161,8 @@ int run(const Request& request, int outFd, std::FILE* err) {
     if (request.sign != Request::Sign::None) {
         const bool clear = request.sign == Request::Sign::Clear;
         options.signature = clear ? ListMaker::Options::Signature::Inside : ListMaker::Options::Signature::Beside;
-        options.sign = [&](const std::string& text) -> std::optional<std::string> {
+        // clear by value: the function outlives this block.
+        options.sign = [&signing, &request, clear](const std::string& text) -> std::optional<std::string> {
             signing.emplace();
             signing->text = text;
             signing->result = ListSigning::sign(text, clear ? ListSigning::Mode::Clear : ListSigning::Mode::Detached,

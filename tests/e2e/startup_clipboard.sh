@@ -31,9 +31,10 @@ head -c 300000 /dev/urandom >"$work/alone/$image"
 cp "$work/alone/$image" "$work/md5/$image"
 cp "$work/alone/$image" "$work/signed/$image"
 # The MD5SUMS of a whole mirror: the search beside the image takes a while, and the field is watched
-# meanwhile.
+# meanwhile. Well inside the search's 5 s even in the sanitizer build on two loaded cores (400,000 lines
+# took longer there, and the search then stopped before it had read the list).
 (cd "$work/md5" && md5sum "$image" >MD5SUMS)
-awk 'BEGIN { for (i = 0; i < 400000; i++) printf "%032x  pool/other-%d.deb\n", i * 2654435761, i }' >>"$work/md5/MD5SUMS"
+awk 'BEGIN { for (i = 0; i < 120000; i++) printf "%032x  pool/other-%d.deb\n", i * 2654435761, i }' >>"$work/md5/MD5SUMS"
 (cd "$work/signed" && sha256sum "$image" >SHA256SUMS.txt)
 gpg --batch --quiet --local-user "$fingerprint!" --clearsign -o "$work/signed/SHA256SUMS" "$work/signed/SHA256SUMS.txt" 2>/dev/null ||
     fail "gpg cannot sign"
