@@ -83,7 +83,15 @@ start_program() { # TITLE ARGUMENT...
     "$program" "$@" >"$work/program.log" 2>&1 &
     started
     program_pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name "$title" | head -n1)
+    # xdotool gives up with BadWindow when a window it is looking at goes meanwhile (one of a program
+    # ended just before): look again until the time is up.
+    local deadline=$((SECONDS + 20))
+    wid=
+    while [ -z "$wid" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        wid=$(timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --pid "$program_pid" --name "$title" \
+            2>/dev/null | head -n1)
+        [ -n "$wid" ] || sleep 0.2
+    done
     [ -n "$wid" ] || fail "no window $title appeared for $*"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
