@@ -25,7 +25,7 @@ enum class State {
     OtherFile,      // the text is a checksum line for another file
     Matches,
     Differs,
-    SetAside,       // the start-up clipboard's digest, known only by its length, differs: it says nothing
+    SetAside, // the start-up clipboard's digest, known only by its length, differs: it says nothing
 };
 
 struct Judged {

@@ -196,8 +196,9 @@ private slots:
             << matches + dot + signer << matches + dot + brief << 170 << 700 << matches << signer;
         QTest::newRow("the signer alone where room is short")
             << matches + dot + signer << matches + dot + brief << 170 << 400 << matches << brief;
-        QTest::newRow("cut short when even that is too long") << matches + dot + signer << matches + dot + brief << 170
-                                                              << 150 << matches << QStringLiteral("list signed by\u2026");
+        QTest::newRow("cut short when even that is too long")
+            << matches + dot + signer << matches + dot + brief << 170 << 150 << matches
+            << QStringLiteral("list signed by\u2026");
         QTest::newRow("one long part goes on by its words")
             << QStringLiteral("the list was altered after it was signed") << QString() << 100 << 600
             << QStringLiteral("the list") << QStringLiteral("was altered after it was signed");

@@ -222,13 +222,20 @@ private slots:
         QTest::addColumn<QString>("folder"); // the list's
         QTest::addColumn<QString>("name");   // the entry's
         QTest::addColumn<bool>("names");     // names /release/a.iso
-        QTest::newRow("beside, the file") << "/release" << "a.iso" << true;
-        QTest::newRow("beside, another file in a folder") << "/release" << "sub/a.iso" << false;
-        QTest::newRow("beside, by its path from above") << "/release/" << "../release/a.iso" << true;
-        QTest::newRow("elsewhere, by its name") << "/home/ana/Downloads" << "a.iso" << true;
-        QTest::newRow("elsewhere, in a folder of the list") << "/mirror" << "x86/a.iso" << true;
-        QTest::newRow("elsewhere, another name") << "/mirror" << "b.iso" << false;
-        QTest::newRow("elsewhere, another case") << "/mirror" << "A.iso" << false;
+        QTest::newRow("beside, the file") << "/release"
+                                          << "a.iso" << true;
+        QTest::newRow("beside, another file in a folder") << "/release"
+                                                          << "sub/a.iso" << false;
+        QTest::newRow("beside, by its path from above") << "/release/"
+                                                        << "../release/a.iso" << true;
+        QTest::newRow("elsewhere, by its name") << "/home/ana/Downloads"
+                                                << "a.iso" << true;
+        QTest::newRow("elsewhere, in a folder of the list") << "/mirror"
+                                                            << "x86/a.iso" << true;
+        QTest::newRow("elsewhere, another name") << "/mirror"
+                                                 << "b.iso" << false;
+        QTest::newRow("elsewhere, another case") << "/mirror"
+                                                 << "A.iso" << false;
     }
     void namesTarget() {
         QFETCH(QString, folder);
