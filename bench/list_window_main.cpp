@@ -7,9 +7,9 @@
 // event that held the loop longest is named, with the time its thread spent on the CPU and how often it
 // waited or was preempted: a long event with little CPU time waited for a lock or for a core.
 #include "app/listwindows/ListCheckWindow.h"
-#include "app/support/EventLoopWait.h"
 #include "platform/ClipboardReader.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/EventLoopWait.h"
 #include "platform/MessageDialog.h"
 #include "platform/OpenFileDialog.h"
 #include "platform/SaveFileDialog.h"

@@ -1,4 +1,4 @@
-#include "app/support/EventLoopWait.h"
+#include "platform/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QTimer>
