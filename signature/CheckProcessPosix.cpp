@@ -31,19 +31,6 @@ Result notChecked(Reason reason, std::string problem, std::chrono::milliseconds 
     return result;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 std::filesystem::path defaultHelper() {
@@ -155,7 +142,7 @@ int helperMain(int argc, char** argv) {
         Internal::followParent(parent);
     initialise();
     const std::string frame = Framing::encode(checkInProcess(list, options));
-    return writeAll(STDOUT_FILENO, frame) ? 0 : 1;
+    return Internal::writeAll(STDOUT_FILENO, frame) ? 0 : 1;
 }
 
 } // namespace ListSignature

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -40,6 +41,10 @@ std::vector<std::string> ownEnvironment();
 // In a helper given --parent PID: when that process ends, so do the helper and the gpg it started. Kills the
 // group at once when the parent is gone already.
 void followParent(pid_t parent);
+
+// In a helper: writes all of bytes to fd (its answer on the pipe), through interrupted writes; false on a
+// failure.
+bool writeAll(int fd, std::string_view bytes);
 
 // Where helpers lie relative to the running program: installed in <prefix>/libexec/ferrow-md5/ beside
 // <prefix>/bin, built in build/libexec/ferrow-md5/ (found from a test program deep in the build tree).

@@ -210,19 +210,6 @@ std::optional<std::string> readAll(int fd) {
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--home DIR] [--engine FILE] [--parent PID] (--keys | --clear [KEY] | --detached [KEY])\n",
@@ -437,7 +424,7 @@ int helperMain(int argc, char** argv) {
         }
         answer = Internal::encode(result);
     }
-    return writeAll(STDOUT_FILENO, answer) ? 0 : 1;
+    return ListSignature::Internal::writeAll(STDOUT_FILENO, answer) ? 0 : 1;
 }
 
 } // namespace ListSigning

@@ -1,4 +1,5 @@
 #include "checksum/make/ListFile.h"
+#include "checksum/make/PathText.h"
 #include "checksum/make/TreeWalk.h"
 
 #include <cerrno>
@@ -11,18 +12,6 @@
 namespace ListFile {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string letters() {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -81,11 +70,11 @@ struct Temporary {
 };
 
 Temporary prepare(const std::string& path, const std::string& text, const struct stat* old) {
-    const std::string folder = folderOf(path);
+    const std::string folder = PathText::folderOf(path);
     Temporary temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary.path = folder + '/' + TreeWalk::temporaryName(nameOf(path), letters());
+        temporary.path = folder + '/' + TreeWalk::temporaryName(PathText::nameOf(path), letters());
         fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             temporary.errorNumber = errno;
@@ -142,7 +131,7 @@ void handleStaleSignatures(const std::string& path, const std::string& kept, con
 
 // The rename (and any removal) lasts only once the folder is synced.
 void syncFolder(const std::string& path) {
-    if (const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(PathText::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -213,9 +202,9 @@ Result writeWithSignature(const std::string& path, const std::string& text, cons
     // The old signature, kept under a temporary name until the list is in place, to put back if it is not.
     std::string backup;
     if (hadSignature) {
-        const std::string folder = folderOf(signaturePath);
+        const std::string folder = PathText::folderOf(signaturePath);
         for (int attempt = 0; attempt < 100 && backup.empty(); ++attempt) {
-            std::string name = folder + '/' + TreeWalk::temporaryName(nameOf(signaturePath), letters());
+            std::string name = folder + '/' + TreeWalk::temporaryName(PathText::nameOf(signaturePath), letters());
             if (::link(signaturePath.c_str(), name.c_str()) == 0)
                 backup = std::move(name);
             else if (errno != EEXIST)

@@ -1,5 +1,6 @@
 #include "checksum/make/ListMaker.h"
 #include "checksum/make/ListLine.h"
+#include "checksum/make/PathText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,29 +15,6 @@ namespace ListMaker {
 namespace {
 
 using Outcome = ListFile::Outcome;
-
-std::string realPath(const std::string& path, int& error) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) {
-        error = errno;
-        return {};
-    }
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The cores this process may run on: under taskset, fewer than the machine has.
 int usableCores() {
@@ -95,15 +73,15 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
         if (const std::string beside = output + ".asc"; signature == Signature::Beside)
             if (const Outcome in = ListFile::obstacle(beside, options.replace, error); in != Outcome::Written)
                 return stopped(std::move(result), in, beside, error);
-        walk.listFolder = realPath(folderOf(output), error);
+        walk.listFolder = PathText::realPath(PathText::folderOf(output), error);
         if (walk.listFolder.empty())
             return stopped(std::move(result), Outcome::WriteFailed, output, error);
-        walk.listName = nameOf(output);
+        walk.listName = PathText::nameOf(output);
         struct stat info {};
         if (::stat(output.c_str(), &info) == 0)
             walk.listFiles.insert({std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)});
     } else {
-        walk.listFolder = realPath(".", error);
+        walk.listFolder = PathText::realPath(".", error);
         if (walk.listFolder.empty())
             return stopped(std::move(result), Outcome::WriteFailed, ".", error);
         struct stat info {};
@@ -176,7 +154,7 @@ Result make(const std::vector<std::string>& paths, const Options& options, std::
                 continue;
             const std::string sidecar = files[i].path + sidecarSuffix(options.algorithm);
             const ListFile::Result wrote =
-                ListFile::write(sidecar, ListLine::gnu(digests[i], nameOf(files[i].path)), write, stop);
+                ListFile::write(sidecar, ListLine::gnu(digests[i], PathText::nameOf(files[i].path)), write, stop);
             result.staleSignatures.insert(result.staleSignatures.end(), wrote.staleSignatures.begin(),
                                           wrote.staleSignatures.end());
             result.removedSignatures.insert(result.removedSignatures.end(), wrote.removedSignatures.begin(),

@@ -1,6 +1,7 @@
 #include "checksum/make/TreeWalk.h"
 #include "checksum/engine/Ascii.h"
 #include "checksum/lists/ListNames.h"
+#include "checksum/make/PathText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,17 +31,6 @@ std::vector<std::string_view> parts(std::string_view path) {
     return out;
 }
 
-std::string realPath(const std::string& path, int& error) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) {
-        error = errno;
-        return {};
-    }
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
-
 std::string joined(const std::string& folder, std::string_view name) {
     if (folder.empty())
         return std::string(name);
@@ -57,15 +47,6 @@ std::string_view baseName(std::string_view path) {
         path.remove_suffix(1);
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string parentOf(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? "/" : std::string(path.substr(0, slash));
 }
 
 DeviceInode idOf(const struct stat& info) {
@@ -103,7 +84,7 @@ public:
         }
         if (S_ISDIR(info.st_mode)) {
             int error = 0;
-            const std::string real = realPath(path, error);
+            const std::string real = PathText::realPath(path, error);
             if (real.empty()) {
                 m_found.unreadable.push_back({path, error});
                 return;
@@ -116,7 +97,7 @@ public:
             return;
         }
         int error = 0;
-        const std::string realParent = realPath(parentOf(path), error);
+        const std::string realParent = PathText::realPath(PathText::folderOf(path), error);
         if (realParent.empty()) {
             m_found.unreadable.push_back({path, error});
             return;
